@@ -1,0 +1,20 @@
+// Records the platform calls that behaviour is counted by (repaints, messages,
+// clipboard clears, yields, shell launches), so tests compare them with tables.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+struct CallLog {
+    // name: the call ("UpdateWindow", "SendMessageA", "Clipboard.Clear", "DoEvents",
+    // "ShellExecuteA", ...); detail: its arguments as text.
+    static void record(const QString& name, const QString& detail = {});
+    static QStringList entries();                 // "name detail" or "name"
+    static int count(const QString& name);        // entries with that call name
+    static QStringList named(const QString& name); // details of that call, in order
+    static void clear();
+};
+
+}  // namespace qm

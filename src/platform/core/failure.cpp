@@ -1,0 +1,81 @@
+#include "platform/core/failure.h"
+
+#include "platform/core/call_log.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+namespace qm {
+
+Failure::Failure(int number, QString description)
+    : number_(number), description_(std::move(description)),
+      what_(QStringLiteral("%1: %2").arg(number_).arg(description_).toUtf8())
+{
+}
+
+QString StandardDescription(int number)
+{
+    switch (number) {
+    case kErrInvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
+    case kErrSubscriptOutOfRange: return QStringLiteral("Subscript out of range");
+    case kErrFileNotFound: return QStringLiteral("File not found");
+    case kErrDeviceUnavailable: return QStringLiteral("Device unavailable");
+    case kErrPathFileAccess: return QStringLiteral("Path/File access error");
+    case kErrPathNotFound: return QStringLiteral("Path not found");
+    case kErrNoObject: return QStringLiteral("Object variable or With block variable not set");
+    case kErrCannotCreateObject: return QStringLiteral("ActiveX component can't create object");
+    case kErrNoSuchMember: return QStringLiteral("Object doesn't support this property or method");
+    case kErrInvalidPicture: return QStringLiteral("Invalid picture");
+    case kErrElementNotFound: return QStringLiteral("Element not found");
+    case kErrKeyNotUnique: return QStringLiteral("Key is not unique in collection");
+    default: return QStringLiteral("Application-defined or object-defined error");
+    }
+}
+
+void Raise(int number) { throw Failure(number, StandardDescription(number)); }
+void Raise(int number, const QString& description) { throw Failure(number, description); }
+
+ErrObject& Err()
+{
+    static ErrObject err;
+    return err;
+}
+
+namespace {
+FatalHandler& fatalHandler()
+{
+    static FatalHandler handler;
+    return handler;
+}
+
+void defaultFatal(const Failure& f)
+{
+    if (QApplication::instance() != nullptr) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(),
+                              QStringLiteral("Run-time error '%1':\n\n%2").arg(f.number()).arg(f.description()));
+    }
+    std::exit(1);
+}
+}  // namespace
+
+void SetFatalHandler(FatalHandler handler) { fatalHandler() = std::move(handler); }
+
+void RaiseEvent(const std::function<void()>& procedure)
+{
+    if (!procedure) return;
+    try {
+        procedure();
+    } catch (const Failure& f) {
+        CallLog::record(QStringLiteral("UnhandledFailure"), QString::number(f.number()));
+        if (fatalHandler())
+            fatalHandler()(f);
+        else
+            defaultFatal(f);
+        // A test handler that returns still must not let control go back.
+        throw ProgramEnded(f.number());
+    }
+}
+
+}  // namespace qm

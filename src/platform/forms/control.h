@@ -1,0 +1,54 @@
+// Base of the intrinsic controls: a plain object that owns its property values
+// and a real Qt widget mirroring them. Places and sizes are in twips (15 twips
+// per pixel at 96 dpi); fonts by face and point size.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace qm {
+
+class Form;
+
+constexpr int kTwipsPerPixel = 15;
+int TwipsToPixels(int twips);
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    QWidget* widget() const { return widget_; }
+
+    void setBounds(int left, int top, int width, int height);  // twips
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    // Place in the keyboard tab order; -1 for controls that never take the focus.
+    void setTabIndex(int index);
+    int TabIndex() const { return tabIndex_; }
+
+    void setVisible(bool visible);
+    bool Visible() const { return visible_; }
+
+    void setFont(const QString& face, double points, bool bold);
+    void setBackColor(const QColor& color);
+    void setForeColor(const QColor& color);
+
+protected:
+    Control(Form& form, QWidget* widget);
+    Form& form_;
+
+private:
+    QWidget* widget_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    int tabIndex_ = -1;
+    bool visible_ = true;
+};
+
+}  // namespace qm

@@ -1,0 +1,27 @@
+// Folder list: shows the folder's ancestors and its subfolders; double-click or
+// Enter on one opens it.
+//
+// Path reads the full Windows path of the folder shown, with "\" only at a drive
+// root ("C:\", "C:\fotos"). Writing Path accepts a full path (a trailing "\", or a
+// second one at a root, is accepted), or a drive text ("d:", "d: [label]"), which
+// moves to that drive's current folder. A write that changes the folder raises
+// Change before it returns; a write naming the folder already shown raises nothing.
+// A drive that is not ready fails (68) and a folder that does not exist fails (76);
+// both leave the list unchanged.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <functional>
+
+namespace qm {
+
+class DirListBox : public Control {
+public:
+    explicit DirListBox(Form& form);
+    QString Path() const;
+    void setPath(const QString& path);
+    std::function<void()> Change;
+};
+
+}  // namespace qm

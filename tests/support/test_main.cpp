@@ -1,0 +1,18 @@
+// Shared main of the test programs: a QApplication on the offscreen platform and
+// a fatal-failure handler that records instead of ending the process.
+#include "platform/core/failure.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    QApplication app(argc, argv);
+    qm::SetFatalHandler([](const qm::Failure& f) { qm::test::lastFatal() = f.number(); });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
