@@ -1,0 +1,18 @@
+// Quelmaro: a picture-folder browser. Takes nothing from its command line and
+// keeps nothing between runs.
+#include "main_window/explorer_form.h"
+#include "platform/scripting/file_system_object.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quelmaro"));
+    QApplication::setDesktopFileName(QStringLiteral("quelmaro"));
+    qm::RegisterFileSystemObject();
+
+    qm::ExplorerForm window;
+    window.Show();
+    return QApplication::exec();
+}
