@@ -1,0 +1,82 @@
+// Clicking the preview opens the selected file through a recording xdg-open.
+#include "app_support/explorer_fixture.h"
+#include "platform/core/call_log.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace qm::test {
+namespace {
+
+class OpenFileTest : public ExplorerTest {
+protected:
+    void SetUp() override
+    {
+        ExplorerTest::SetUp();
+        previousPath_ = qgetenv("PATH");
+        const QByteArray script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + tools_.path("opened") +
+                                  "'\n";
+        tools_.add("xdg-open", script);
+        ::chmod(tools_.path("xdg-open").constData(), 0755);
+        qputenv("PATH", tools_.root() + ':' + previousPath_);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", previousPath_);
+        ExplorerTest::TearDown();
+    }
+    // The arguments the stand-in received, once it has run.
+    QByteArray opened()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QFile log(QFile::decodeName(tools_.path("opened")));
+        while (!log.exists() && clock.elapsed() < 5000) QThread::msleep(20);
+        log.open(QIODevice::ReadOnly);
+        return log.readAll();
+    }
+
+    Sandbox tools_;
+    QByteArray previousPath_;
+};
+
+TEST_F(OpenFileTest, OpensTheSelectedEntryEvenWhenThePreviewShowsAnother)
+{
+    writePicture(c.path("a.jpg"), "jpg");
+    c.add("b.jpg", "not really a jpeg");
+    start();
+    selectEntry(QStringLiteral("a.jpg"));
+    window->ListView1_Click();
+    selectEntry(QStringLiteral("b.jpg"));
+    window->Image1_Click();
+    // At the root the folder list's path already ends in "\".
+    EXPECT_EQ(CallLog::named(QStringLiteral("ShellExecuteA")), QStringList{QStringLiteral("C:\\\\b.jpg")});
+    EXPECT_EQ(opened(), c.path("b.jpg") + '\n');
+}
+
+TEST_F(OpenFileTest, HostileNameOpensThatFileOnly)
+{
+    c.addDir("sub");
+    c.add("sub/-$(touch pwned) 'q\".jpg");
+    start("sub");
+    window->Dir1.setPath(QStringLiteral("C:\\sub"));
+    selectEntry(QStringLiteral("-$(touch pwned) 'q\".jpg"));
+    window->Image1_Click();
+    EXPECT_EQ(opened(), c.path("sub/-$(touch pwned) 'q\".jpg") + '\n');
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+}
+
+TEST_F(OpenFileTest, NothingHappensWithAnEmptyList)
+{
+    start();
+    ASSERT_EQ(window->ListView1.listItems().Count(), 0);
+    window->Image1_Click();
+    EXPECT_EQ(CallLog::count(QStringLiteral("ShellExecuteA")), 0);
+    EXPECT_EQ(lastFatal(), 0);
+}
+
+}  // namespace
+}  // namespace qm::test
