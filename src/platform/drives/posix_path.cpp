@@ -1,0 +1,89 @@
+// Windows path to POSIX path, one component at a time: the name as given when
+// it exists, else the name that equals it case-insensitively.
+#include "platform/drives/drives.h"
+
+#include "platform/core/ansi.h"
+
+#include <QStringList>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace qm::drives {
+
+namespace {
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// Among several names that differ only in case, the byte-wise smallest wins,
+// so the same path always reaches the same file whatever order readdir gives.
+std::optional<QByteArray> caseInsensitiveMatch(const QByteArray& folder, const QString& name)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return std::nullopt;
+    const QString wanted = name.toCaseFolded();
+    std::optional<QByteArray> best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray candidate(entry->d_name);
+        if (best && candidate >= *best) continue;
+        if (FromAnsi(candidate).toCaseFolded() == wanted) best = candidate;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+}  // namespace
+
+std::optional<QByteArray> toPosix(const QString& windowsPath)
+{
+    if (windowsPath.size() < 2 || windowsPath[1] != u':') return std::nullopt;
+    const Drive* drive = find(windowsPath[0]);
+    if (!drive || !drive->ready()) return std::nullopt;
+
+    // Doubled separators ("C:\\") count as one; "." is dropped and ".." goes
+    // up, never above the drive's root.
+    QStringList components;
+    QString part;
+    const auto endPart = [&] {
+        if (part == u"..") {
+            if (!components.isEmpty()) components.removeLast();
+        } else if (!part.isEmpty() && part != u".") {
+            components << part;
+        }
+        part.clear();
+    };
+    for (const QChar c : QStringView(windowsPath).mid(2)) {
+        if (c == u'\\' || c == u'/')
+            endPart();
+        else
+            part += c;
+    }
+    endPart();
+
+    QByteArray path = drive->root;
+    bool resolving = true;
+    for (const QString& component : components) {
+        const QByteArray exact = ToAnsi(component);
+        if (resolving && !exists(joined(path, exact))) {
+            if (const auto match = caseInsensitiveMatch(path, component)) {
+                path = joined(path, *match);
+                continue;
+            }
+            // Below a name that exists in neither form there is nothing to match.
+            resolving = false;
+        }
+        path = joined(path, exact);
+    }
+    return path;
+}
+
+}  // namespace qm::drives

@@ -1,0 +1,77 @@
+// Windows paths to POSIX paths on real folders: separators, case-insensitive
+// resolution and its tie, and names that are not valid UTF-8.
+#include "platform/core/ansi.h"
+#include "platform/drives/drives.h"
+#include "support/drive_table.h"
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+struct PathCase {
+    const char* name;
+    const char* windows;
+    const char* posix;  // relative to the drive root; "" is the root itself
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsToPosix : public ::testing::TestWithParam<PathCase> {
+protected:
+    static Sandbox& c()
+    {
+        // Tie and tIE differ only in case: asked for as "TIE", the byte-wise
+        // smallest ("Tie") wins; asked for exactly, the exact one.
+        static Sandbox box{"Fotos/Playa.JPG", "Tie/", "tIE/", "sub/a.txt", "dos.jpg", "DOS.JPG"};
+        return box;
+    }
+};
+
+TEST_P(WindowsToPosix, ReachesTheFolder)
+{
+    DriveTable table("C=" + c().root());
+    const PathCase& p = GetParam();
+    const QByteArray expected = *p.posix ? c().path(p.posix) : c().root();
+    EXPECT_EQ(drives::toPosix(QString::fromUtf8(p.windows)), std::optional<QByteArray>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowsToPosix,
+    ::testing::Values(PathCase{"root", "C:\\", ""}, PathCase{"doubled_root", "C:\\\\", ""},
+                      PathCase{"bare_drive", "c:", ""},
+                      PathCase{"single_separator", "C:\\sub\\a.txt", "sub/a.txt"},
+                      PathCase{"doubled_separator", "C:\\\\sub\\a.txt", "sub/a.txt"},
+                      PathCase{"trailing_separator", "C:\\sub\\", "sub"},
+                      PathCase{"forward_slashes", "C:/sub/a.txt", "sub/a.txt"},
+                      PathCase{"dot_and_dotdot", "C:\\sub\\.\\..\\..\\sub", "sub"},
+                      PathCase{"lower_cased_as_the_list_shows", "C:\\fotos\\playa.jpg", "Fotos/Playa.JPG"},
+                      PathCase{"exact_wins_over_case", "C:\\DOS.JPG", "DOS.JPG"},
+                      PathCase{"exact_wins_lower", "C:\\dos.jpg", "dos.jpg"},
+                      PathCase{"exact_of_the_later_name", "C:\\tIE", "tIE"},
+                      PathCase{"tie_takes_bytewise_smallest", "C:\\TIE", "Tie"},
+                      PathCase{"missing_kept_as_given", "C:\\Nope\\Fotos", "Nope/Fotos"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(NonUtf8Name, FoundExactlyAndCaseInsensitively)
+{
+    const QByteArray latin1 = "Fot\xF3.JPG";  // "Fotó" in Latin-1: not valid UTF-8
+    Sandbox c;
+    c.add(latin1);
+    DriveTable table("C=" + c.root());
+    const QString asListed = FromAnsi(latin1);
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\") + asListed), c.path(latin1));
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\\") + asListed.toLower()), c.path(latin1));
+    EXPECT_EQ(drives::toWindows(c.path(latin1)), QStringLiteral("C:\\") + asListed);
+}
+
+TEST(UnicodeName, MatchesByCaseFolding)
+{
+    Sandbox c({"ÁRBOL/"});
+    DriveTable table("C=" + c.root());
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\u00E1rbol")), c.path("ÁRBOL"));
+}
+
+}  // namespace
+}  // namespace qm::test
