@@ -7,13 +7,6 @@
 namespace qm::handles {
 
 namespace {
-// One number space for every kind, so a handle of one kind is never taken for another.
-int32_t nextHandle()
-{
-    static int32_t next = 0x1000;
-    return next += 4;
-}
-
 struct Dc {
     QImage* surface;
     std::function<void()> onChange;
@@ -36,9 +29,16 @@ std::unordered_map<int32_t, Dc>& dcs()
 }
 }  // namespace
 
+// One number space for every kind, so a handle of one kind is never taken for another.
+int32_t newHandle()
+{
+    static int32_t next = 0x1000;
+    return next += 4;
+}
+
 HWND addWindow(WindowEntry entry)
 {
-    const HWND h = nextHandle();
+    const HWND h = newHandle();
     windows().emplace(h, std::move(entry));
     return h;
 }
@@ -51,7 +51,7 @@ const WindowEntry* window(HWND hwnd)
 
 HFONT addFont(const QFont& font)
 {
-    const HFONT h = nextHandle();
+    const HFONT h = newHandle();
     fonts().emplace(h, font);
     return h;
 }
@@ -64,7 +64,7 @@ const QFont* font(HFONT font)
 
 HDC addDc(QImage* surface, std::function<void()> onChange)
 {
-    const HDC h = nextHandle();
+    const HDC h = newHandle();
     dcs().emplace(h, Dc{surface, std::move(onChange)});
     return h;
 }

@@ -24,6 +24,10 @@ struct WindowEntry {
 
 namespace handles {
 
+// A fresh number from the one space every table draws from (also for the
+// tables kept outside this file: searches, the system image list).
+int32_t newHandle();
+
 HWND addWindow(WindowEntry entry);
 void removeWindow(HWND hwnd);
 const WindowEntry* window(HWND hwnd);  // null when unknown
