@@ -31,7 +31,7 @@ public:
 
 private:
     friend class ImageList;
-    explicit ListImages(ImageList& owner) : owner_(owner) {}
+    explicit ListImages(ImageList& owner);
     ImageList& owner_;
     struct Impl;
     std::shared_ptr<Impl> d_;
@@ -40,6 +40,8 @@ private:
 class ImageList {
 public:
     ImageList();
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
     void setImageSize(int width, int height);
     void setMaskColor(const QColor& color);  // pixels of this colour draw transparent
     ListImages& listImages() { return images_; }

@@ -1,0 +1,97 @@
+#include "platform/comctl/list_store.h"
+
+#include "platform/comctl/natural_key.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qm {
+
+const QString& ListStore::columnText(const Entry& e, int column) const
+{
+    static const QString empty;
+    if (column == 0) return e.text;
+    if (column >= 1 && column <= kSubItems) return e.sub[size_t(column - 1)];
+    return empty;
+}
+
+bool ListStore::less(uint32_t a, uint32_t b) const
+{
+    const Entry& ea = entries_[a];
+    const Entry& eb = entries_[b];
+    int c = CompareNaturalKeys(ea.key, eb.key);
+    // Keys fold case and leading zeros; the texts decide between such twins.
+    if (c == 0 && !ea.key.isEmpty()) c = columnText(ea, sortColumn_).compare(columnText(eb, sortColumn_));
+    if (c != 0) return descending_ ? c > 0 : c < 0;
+    return a < b;
+}
+
+uint32_t ListStore::add(const QString& text)
+{
+    const auto slot = uint32_t(entries_.size());
+    Entry& e = entries_.emplace_back();
+    e.text = text;
+    touch(e);
+    if (!sorting()) {
+        order_.append(slot);
+        return slot;
+    }
+    e.key = NaturalKey(columnText(e, sortColumn_));
+    order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
+    return slot;
+}
+
+void ListStore::setIcon(uint32_t slot, const QString& key)
+{
+    Entry& e = entries_[slot];
+    e.icon = key;
+    touch(e);
+}
+
+void ListStore::setSub(uint32_t slot, int index, const QString& text)
+{
+    Entry& e = entries_[slot];
+    QString& sub = e.sub[size_t(index - 1)];
+    if (sub == text) return;
+    sub = text;
+    touch(e);
+    if (index != sortColumn_) return;
+    // The sort column changed under a sorted entry: it moves to its new place.
+    order_.erase(slot);
+    e.key = NaturalKey(text);
+    order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
+}
+
+void ListStore::setState(uint32_t slot, uint32_t bits)
+{
+    Entry& e = entries_[slot];
+    if (e.state == bits) return;
+    e.state = bits;
+    touch(e);
+}
+
+void ListStore::clear()
+{
+    order_.clear();
+    entries_.clear();
+}
+
+void ListStore::sortBy(int column, bool descending)
+{
+    // A column that no entry can have sorts like an empty one: by the order of adding.
+    sortColumn_ = column >= 0 && column <= kSubItems ? column : kSubItems + 1;
+    descending_ = descending;
+    for (Entry& e : entries_) e.key = NaturalKey(columnText(e, sortColumn_));
+    std::vector<uint32_t> sorted(entries_.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
+    order_.assign(sorted);
+}
+
+void ListStore::stopSorting()
+{
+    sortColumn_ = -1;
+    for (Entry& e : entries_) e.key.clear();
+}
+
+}  // namespace qm

@@ -1,0 +1,66 @@
+// The entries of a list view and their display order, apart from any widget.
+// Entries live in slots numbered in the order they were added; the order is a
+// sequence of slots. Sorting compares natural keys of one column, with the order
+// of adding as the last tie-break, so equal texts (an empty column) keep it.
+#pragma once
+
+#include "platform/comctl/ordered_slots.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+
+class ListStore {
+public:
+    static constexpr int kSubItems = 3;
+
+    struct Entry {
+        QString text;
+        QString icon;
+        std::array<QString, kSubItems> sub;  // SubItems(1..3)
+        QByteArray key;                      // natural key of the sort column, while sorting
+        uint32_t state = 0;                  // stored state bits
+        uint32_t version = 0;                // changes with every change of the entry
+    };
+
+    int count() const { return int(entries_.size()); }
+    const Entry& entry(uint32_t slot) const { return entries_[slot]; }
+
+    uint32_t add(const QString& text);  // appended, or placed in order while sorting
+    void setIcon(uint32_t slot, const QString& key);
+    void setSub(uint32_t slot, int index, const QString& text);  // index 1..kSubItems
+    void setState(uint32_t slot, uint32_t bits);
+    void clear();
+
+    int position(uint32_t slot) const { return int(order_.positionOf(slot)); }
+    uint32_t slotAt(int position) const { return order_.at(size_t(position)); }
+    template <class F>
+    void visit(int from, int count, F f) const
+    {
+        order_.visit(size_t(from), size_t(count), f);
+    }
+
+    // Sorts now by column (0 the text, n SubItems(n); others are empty), and from
+    // then on keeps adds and edits of that column in order, until stopSorting.
+    void sortBy(int column, bool descending);
+    void stopSorting();
+    bool sorting() const { return sortColumn_ >= 0; }
+
+private:
+    const QString& columnText(const Entry& e, int column) const;
+    bool less(uint32_t a, uint32_t b) const;
+    void touch(Entry& e) { e.version = ++versions_; }
+
+    std::vector<Entry> entries_;
+    OrderedSlots order_;
+    int sortColumn_ = -1;
+    bool descending_ = false;
+    uint32_t versions_ = 0;  // never reset, so a version is unique across clears
+};
+
+}  // namespace qm

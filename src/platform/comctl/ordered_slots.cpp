@@ -1,0 +1,140 @@
+#include "platform/comctl/ordered_slots.h"
+
+namespace qm {
+
+void OrderedSlots::clear()
+{
+    blocks_.clear();
+    tree_.clear();
+    home_.clear();
+    size_ = 0;
+}
+
+std::pair<size_t, size_t> OrderedSlots::locate(size_t position) const
+{
+    // Fenwick descent: the last block whose start is at or before position.
+    size_t block = 0;
+    size_t step = 1;
+    while (step * 2 <= blocks_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        if (block + step <= blocks_.size() && tree_[block + step] <= position) {
+            block += step;
+            position -= tree_[block];
+        }
+    }
+    return {block, position};
+}
+
+size_t OrderedSlots::blockStart(size_t block) const
+{
+    size_t sum = 0;
+    for (size_t i = block; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    return sum;
+}
+
+uint32_t OrderedSlots::at(size_t position) const
+{
+    const auto [block, offset] = locate(position);
+    return blocks_[block]->slots[offset];
+}
+
+size_t OrderedSlots::positionOf(uint32_t slot) const
+{
+    const Block* block = home_[slot];
+    const auto offset = std::find(block->slots.begin(), block->slots.end(), slot) - block->slots.begin();
+    return blockStart(block->index) + size_t(offset);
+}
+
+void OrderedSlots::append(uint32_t slot)
+{
+    if (blocks_.empty() || blocks_.back()->slots.size() >= kMaxBlock) newBlock(blocks_.size());
+    grow(blocks_.size() - 1, blocks_.back()->slots.size(), slot);
+}
+
+void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot)
+{
+    std::vector<uint32_t>& run = blocks_[block]->slots;
+    run.insert(run.begin() + std::ptrdiff_t(offset), slot);
+    setHome(slot, blocks_[block].get());
+    ++size_;
+    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
+    if (run.size() > kMaxBlock) split(block);
+}
+
+void OrderedSlots::erase(uint32_t slot)
+{
+    Block* block = home_[slot];
+    std::vector<uint32_t>& run = block->slots;
+    run.erase(std::find(run.begin(), run.end(), slot));
+    home_[slot] = nullptr;
+    --size_;
+    if (run.empty()) {
+        const size_t index = block->index;
+        blocks_.erase(blocks_.begin() + std::ptrdiff_t(index));
+        reindex(index);
+        rebuildTree();
+        return;
+    }
+    for (size_t i = block->index + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+}
+
+void OrderedSlots::assign(const std::vector<uint32_t>& order)
+{
+    clear();
+    // Half-full blocks leave room for the entries added in order afterwards.
+    constexpr size_t kFill = kMaxBlock / 2;
+    for (size_t from = 0; from < order.size(); from += kFill) {
+        auto block = std::make_unique<Block>();
+        block->index = blocks_.size();
+        const size_t to = std::min(order.size(), from + kFill);
+        block->slots.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+        for (uint32_t slot : block->slots) setHome(slot, block.get());
+        blocks_.push_back(std::move(block));
+    }
+    size_ = order.size();
+    rebuildTree();
+}
+
+void OrderedSlots::split(size_t block)
+{
+    newBlock(block + 1);
+    std::vector<uint32_t>& full = blocks_[block]->slots;
+    std::vector<uint32_t>& half = blocks_[block + 1]->slots;
+    half.assign(full.begin() + std::ptrdiff_t(full.size() / 2), full.end());
+    full.resize(full.size() / 2);
+    for (uint32_t slot : half) home_[slot] = blocks_[block + 1].get();
+    rebuildTree();
+}
+
+void OrderedSlots::newBlock(size_t at)
+{
+    auto block = std::make_unique<Block>();
+    block->slots.reserve(kMaxBlock + 1);
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(at), std::move(block));
+    reindex(at);
+    rebuildTree();
+}
+
+void OrderedSlots::reindex(size_t from)
+{
+    for (size_t i = from; i < blocks_.size(); ++i) blocks_[i]->index = i;
+}
+
+void OrderedSlots::rebuildTree()
+{
+    // Linear build: each node passes its sum on to its parent.
+    tree_.assign(blocks_.size() + 1, 0);
+    for (size_t i = 1; i < tree_.size(); ++i) {
+        tree_[i] += blocks_[i - 1]->slots.size();
+        const size_t parent = i + (i & (~i + 1));
+        if (parent < tree_.size()) tree_[parent] += tree_[i];
+    }
+}
+
+void OrderedSlots::setHome(uint32_t slot, Block* block)
+{
+    if (slot >= home_.size()) home_.resize(std::max<size_t>(slot + 1, home_.size() * 2), nullptr);
+    home_[slot] = block;
+}
+
+}  // namespace qm

@@ -1,0 +1,92 @@
+// The display order of a list: item slots in a blocked vector with a Fenwick tree
+// over the block sizes, so the slot at a position, the position of a slot and an
+// insertion in order all cost about log n, and a whole new order or a clear is
+// linear.
+//
+//   blocks_  [ 7 3 9 .. ] [ 12 0 4 .. ] [ .. ]   runs of at most kMaxBlock slots
+//   tree_    Fenwick sums of the block sizes: position <-> (block, offset)
+//   home_    slot -> its block, so finding a slot needs no comparison
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+class OrderedSlots {
+public:
+    static constexpr size_t kMaxBlock = 512;
+
+    size_t size() const { return size_; }
+    void clear();
+
+    uint32_t at(size_t position) const;
+    size_t positionOf(uint32_t slot) const;  // the slot must be in the order
+
+    void append(uint32_t slot);
+    // Places the slot before the first one that it is less than; the order must
+    // already be sorted by less, a strict total order.
+    template <class Less>
+    size_t insertSorted(uint32_t slot, Less less);
+    void erase(uint32_t slot);
+    void assign(const std::vector<uint32_t>& order);
+
+    // Calls f(slot) for count slots from position on.
+    template <class F>
+    void visit(size_t from, size_t count, F f) const;
+
+private:
+    struct Block {
+        std::vector<uint32_t> slots;
+        size_t index = 0;
+    };
+
+    std::pair<size_t, size_t> locate(size_t position) const;  // block, offset
+    size_t blockStart(size_t block) const;
+    void grow(size_t block, size_t offset, uint32_t slot);
+    void split(size_t block);
+    void newBlock(size_t at);
+    void reindex(size_t from);
+    void rebuildTree();
+    void setHome(uint32_t slot, Block* block);
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<size_t> tree_;  // 1-based Fenwick tree over blocks_' sizes
+    std::vector<Block*> home_;
+    size_t size_ = 0;
+};
+
+template <class Less>
+size_t OrderedSlots::insertSorted(uint32_t slot, Less less)
+{
+    if (size_ == 0) {
+        append(slot);
+        return 0;
+    }
+    // Blocks are never empty. The first block whose last slot comes after the new one; else the last block.
+    auto it = std::partition_point(blocks_.begin(), blocks_.end(),
+                                   [&](const std::unique_ptr<Block>& b) { return !less(slot, b->slots.back()); });
+    const size_t block = it == blocks_.end() ? blocks_.size() - 1 : size_t(it - blocks_.begin());
+    const std::vector<uint32_t>& run = blocks_[block]->slots;
+    const size_t offset = size_t(std::upper_bound(run.begin(), run.end(), slot, less) - run.begin());
+    const size_t position = blockStart(block) + offset;
+    grow(block, offset, slot);
+    return position;
+}
+
+template <class F>
+void OrderedSlots::visit(size_t from, size_t count, F f) const
+{
+    if (from >= size_) return;
+    auto [block, offset] = locate(from);
+    for (; count > 0 && block < blocks_.size(); ++block, offset = 0) {
+        const std::vector<uint32_t>& run = blocks_[block]->slots;
+        for (; count > 0 && offset < run.size(); ++offset, --count) f(run[offset]);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,132 @@
+// Sorting of the entries: each column in both orders, sorted after the fill or
+// kept sorted while filling, with the empty columns keeping the order of adding.
+#include "platform/comctl/list_store.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+struct Row {
+    const char* text;
+    const char* type;  // SubItems(2); SubItems(1) and (3) stay empty
+};
+const Row kRows[] = {{"img10.jpg", "jpeg image"}, {"img2.jpg", "jpeg image"}, {"zeta.gif", "gif image"},
+                     {"alpha.bmp", "bmp image"},  {"IMG3.jpg", "jpeg image"}, {"beta.gif", "gif image"}};
+
+struct SortCase {
+    const char* name;
+    int column;
+    bool descending;
+    std::vector<uint32_t> order;  // slots, that is rows of kRows
+};
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint32_t> orderOf(const ListStore& store)
+{
+    std::vector<uint32_t> order;
+    store.visit(0, store.count(), [&](uint32_t s) { order.push_back(s); });
+    return order;
+}
+
+void add(ListStore& store, const Row& row)
+{
+    const uint32_t slot = store.add(QString::fromUtf8(row.text));
+    store.setIcon(slot, QStringLiteral("icon"));
+    store.setSub(slot, 2, QString::fromUtf8(row.type));
+}
+
+class StoreSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(StoreSort, SortsAFilledList)
+{
+    ListStore store;
+    for (const Row& row : kRows) add(store, row);
+    store.sortBy(GetParam().column, GetParam().descending);
+    EXPECT_EQ(orderOf(store), GetParam().order);
+}
+
+TEST_P(StoreSort, KeepsTheOrderWhileFilling)
+{
+    ListStore store;
+    store.sortBy(GetParam().column, GetParam().descending);
+    for (const Row& row : kRows) add(store, row);
+    EXPECT_EQ(orderOf(store), GetParam().order);
+}
+
+TEST_P(StoreSort, SortingAgainChangesNothing)
+{
+    ListStore store;
+    for (const Row& row : kRows) add(store, row);
+    store.sortBy(GetParam().column, GetParam().descending);
+    store.sortBy(GetParam().column, GetParam().descending);
+    EXPECT_EQ(orderOf(store), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, StoreSort,
+                         ::testing::Values(SortCase{"name_ascending", 0, false, {3, 5, 1, 4, 0, 2}},
+                                           SortCase{"name_descending", 0, true, {2, 0, 4, 1, 5, 3}},
+                                           SortCase{"size_ascending_keeps_adding_order", 1, false, {0, 1, 2, 3, 4, 5}},
+                                           SortCase{"size_descending_keeps_adding_order", 1, true, {0, 1, 2, 3, 4, 5}},
+                                           SortCase{"type_ascending_ties_by_adding", 2, false, {3, 2, 5, 0, 1, 4}},
+                                           SortCase{"type_descending_ties_by_adding", 2, true, {0, 1, 4, 2, 5, 3}},
+                                           SortCase{"created_ascending_keeps_adding_order", 3, false, {0, 1, 2, 3, 4, 5}},
+                                           SortCase{"created_descending_keeps_adding_order", 3, true, {0, 1, 2, 3, 4, 5}},
+                                           SortCase{"column_past_the_last_keeps_adding_order", 9, false, {0, 1, 2, 3, 4, 5}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ListStore, AnEditOfTheSortColumnMovesTheEntry)
+{
+    ListStore store;
+    for (const Row& row : kRows) add(store, row);
+    store.sortBy(2, false);
+    store.setSub(3, 2, QStringLiteral("zip archive"));  // alpha.bmp, first, moves to the end
+    EXPECT_EQ(orderOf(store), (std::vector<uint32_t>{2, 5, 0, 1, 4, 3}));
+    store.setSub(3, 1, QStringLiteral("1 KB"));  // another column: no move
+    EXPECT_EQ(store.position(3), 5);
+}
+
+TEST(ListStore, AfterStopSortingAddsAreAppended)
+{
+    ListStore store;
+    for (const Row& row : kRows) add(store, row);
+    store.sortBy(0, false);
+    store.stopSorting();
+    add(store, {"aaa.jpg", "jpeg image"});
+    EXPECT_EQ(orderOf(store), (std::vector<uint32_t>{3, 5, 1, 4, 0, 2, 6}));
+    EXPECT_EQ(store.position(6), 6);
+    EXPECT_EQ(store.slotAt(0), 3u);
+}
+
+TEST(ListStore, ClearEmptiesAndKeepsSorting)
+{
+    ListStore store;
+    store.sortBy(0, true);
+    for (const Row& row : kRows) add(store, row);
+    store.clear();
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_TRUE(store.sorting());
+    add(store, {"a.jpg", "jpeg image"});
+    add(store, {"b.jpg", "jpeg image"});
+    EXPECT_EQ(orderOf(store), (std::vector<uint32_t>{1, 0}));
+}
+
+TEST(ListStore, VersionsChangeWithEveryEditAndNeverRepeatAcrossClears)
+{
+    ListStore store;
+    const uint32_t slot = store.add(QStringLiteral("a"));
+    const uint32_t added = store.entry(slot).version;
+    store.setIcon(slot, QStringLiteral("k"));
+    const uint32_t iconed = store.entry(slot).version;
+    EXPECT_NE(iconed, added);
+    store.setSub(slot, 2, QStringLiteral("t"));
+    EXPECT_NE(store.entry(slot).version, iconed);
+    const uint32_t before = store.entry(slot).version;
+    store.setSub(slot, 2, QStringLiteral("t"));  // same text: nothing changed
+    EXPECT_EQ(store.entry(slot).version, before);
+    store.clear();
+    EXPECT_NE(store.entry(store.add(QStringLiteral("a"))).version, added);
+}
+
+}  // namespace
+}  // namespace qm
