@@ -2,6 +2,7 @@
 // name at run time. An unknown identifier fails (429), an unknown member (438).
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,3 +29,5 @@ void RegisterProgId(const QString& progId, ObjectFactory factory);
 Object CreateObject(const QString& progId);
 
 }  // namespace qm
+
+Q_DECLARE_METATYPE(qm::Object)

@@ -19,6 +19,10 @@ public:
     QString List(int index) const;    // "" for -1; out of range fails (381)
     QString Text() const;             // the selected entry's text, "" when none
     std::function<void()> Click;      // also raised when the user picks an entry
+
+private:
+    QStringList items_;   // in the order they were added
+    int listIndex_ = -1;
 };
 
 }  // namespace qm

@@ -41,7 +41,13 @@ public:
     void setForeColor(const QColor& color);
 
 protected:
+    // Takes ownership of widget, places it on the form's client area and registers
+    // the control for the tab order. The form outlives its controls.
     Control(Form& form, QWidget* widget);
+    // Runs after setBounds has placed the widget.
+    virtual void boundsChanged() {}
+    // Whether BackColor paints the control's background (false: the parent shows through).
+    virtual bool fillsBackground() const { return true; }
     Form& form_;
 
 private:

@@ -7,7 +7,8 @@
 // moves to that drive's current folder. A write that changes the folder raises
 // Change before it returns; a write naming the folder already shown raises nothing.
 // A drive that is not ready fails (68) and a folder that does not exist fails (76);
-// both leave the list unchanged.
+// both leave the list unchanged. An empty path means the current folder of the
+// drive shown; a path without a drive is taken from the folder shown.
 #pragma once
 
 #include "platform/forms/control.h"
@@ -22,6 +23,12 @@ public:
     QString Path() const;
     void setPath(const QString& path);
     std::function<void()> Change;
+
+private:
+    QString resolve(const QString& path) const;  // the folder named, with its names as on disk
+    void showFolder();
+    void open(const QString& path);  // the user opening an entry
+    QString path_;
 };
 
 }  // namespace qm

@@ -16,6 +16,10 @@ public:
     // drive need not be ready.
     void setDrive(const QString& pathOrDrive);
     std::function<void()> Change;  // also raised when the user picks a drive
+
+private:
+    void fill();     // one entry per drive of the table
+    QChar letter_;   // the selected drive, upper case; null when the table is empty
 };
 
 }  // namespace qm

@@ -17,6 +17,9 @@ public:
     const Picture& picture() const;
     void setPicture(const Picture& picture);
     std::function<void()> Click;
+
+private:
+    Picture picture_;
 };
 
 }  // namespace qm

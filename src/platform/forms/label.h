@@ -12,6 +12,13 @@ public:
     void setCaption(const QString& caption);  // a line feed breaks the line
     void setTransparent(bool transparent);    // BackStyle 0: the parent shows through
     void setAlignment(Alignment alignment);
+
+protected:
+    bool fillsBackground() const override { return !transparent_; }
+
+private:
+    QString caption_;
+    bool transparent_ = false;
 };
 
 }  // namespace qm

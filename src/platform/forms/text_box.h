@@ -13,6 +13,9 @@ public:
     void setLocked(bool locked);
     QString Text() const;
     void setText(const QString& text);  // CR LF breaks a line
+
+private:
+    QString text_;  // as written, CR LF kept
 };
 
 }  // namespace qm

@@ -1,0 +1,65 @@
+#include "platform/forms/control.h"
+
+#include "platform/forms/classic_font.h"
+#include "platform/forms/form.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+namespace qm {
+
+int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / double(kTwipsPerPixel))); }
+
+Control::Control(Form& form, QWidget* widget) : form_(form), widget_(widget)
+{
+    widget_->setParent(form.clientArea());
+    widget_->setFont(DefaultControlFont());
+    form.registerControl(this);
+}
+
+Control::~Control() { delete widget_; }
+
+void Control::setBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    widget_->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    boundsChanged();
+}
+
+int Control::Left() const { return left_; }
+int Control::Top() const { return top_; }
+int Control::Width() const { return width_; }
+int Control::Height() const { return height_; }
+
+void Control::setTabIndex(int index) { tabIndex_ = index; }
+
+void Control::setVisible(bool visible)
+{
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+void Control::setFont(const QString& face, double points, bool bold) { widget_->setFont(ClassicFont(face, points, bold)); }
+
+void Control::setBackColor(const QColor& color)
+{
+    QPalette palette = widget_->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, color);
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(fillsBackground());
+}
+
+void Control::setForeColor(const QColor& color)
+{
+    QPalette palette = widget_->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
+    widget_->setPalette(palette);
+}
+
+}  // namespace qm

@@ -1,0 +1,181 @@
+#include "platform/forms/dir_list_box.h"
+
+#include "platform/core/ansi.h"
+#include "platform/core/failure.h"
+#include "platform/drives/drives.h"
+#include "platform/forms/folder_listing.h"
+#include "platform/forms/user_action.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+
+// The drive root, each folder down to the one shown (open icons, each indented
+// below the one before), then its subfolders (closed icons, one more step in).
+class FolderTree : public QTreeWidget {
+public:
+    std::function<void(const QString& path)> opened;
+
+    FolderTree()
+    {
+        setHeaderHidden(true);
+        setRootIsDecorated(false);
+        setItemsExpandable(false);
+        setExpandsOnDoubleClick(false);
+        setUniformRowHeights(true);
+        setIndentation(10);
+        connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { open(item); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            open(currentItem());
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
+private:
+    void open(const QTreeWidgetItem* item)
+    {
+        if (item != nullptr && opened) opened(item->data(0, kPathRole).toString());
+    }
+};
+
+FolderTree* tree(QWidget* widget) { return static_cast<FolderTree*>(widget); }
+
+bool isDriveText(const QString& text)
+{
+    static const QRegularExpression driveText(QStringLiteral("^[A-Za-z]:( .*)?$"));
+    return driveText.match(text).hasMatch();
+}
+
+const drives::Drive& readyDrive(QChar letter)
+{
+    const drives::Drive* drive = drives::find(letter);
+    if (drive == nullptr || !drive->ready()) Raise(kErrDeviceUnavailable);
+    return *drive;
+}
+
+QString rootOf(QChar letter) { return letter.toUpper() + QStringLiteral(":\\"); }
+
+// "C:\" + components; "\" only at the root.
+QString joined(QChar letter, const QStringList& components)
+{
+    return rootOf(letter) + components.join(QLatin1Char('\\'));
+}
+}  // namespace
+
+DirListBox::DirListBox(Form& form) : Control(form, new FolderTree)
+{
+    tree(widget())->opened = [this](const QString& path) { open(path); };
+    // Starts on the working folder, as the classic list does.
+    if (const auto here = drives::toWindows(QFile::encodeName(QDir::currentPath()))) {
+        try {
+            setPath(*here);
+        } catch (const Failure&) {
+        }
+    }
+}
+
+QString DirListBox::Path() const { return path_; }
+
+void DirListBox::setPath(const QString& path)
+{
+    const QString folder = resolve(path);
+    if (folder == path_) return;
+    path_ = folder;
+    showFolder();
+    RaiseEvent(Change);
+}
+
+QString DirListBox::resolve(const QString& path) const
+{
+    QString full = path.trimmed();
+    if (full.isEmpty()) {
+        if (path_.isEmpty()) Raise(kErrPathNotFound);
+        full = path_.left(2);
+    }
+    if (isDriveText(full)) {
+        const QChar letter = full.at(0);
+        readyDrive(letter);
+        full = drives::currentFolder(letter);
+    }
+    const bool hasDrive = full.size() >= 2 && full.at(1) == u':' && full.at(0).isLetter();
+    if (!hasDrive) {
+        if (path_.isEmpty()) Raise(kErrPathNotFound);
+        full = full.startsWith(u'\\') || full.startsWith(u'/') ? path_.left(2) + full : path_ + u'\\' + full;
+    }
+    const QChar letter = full.at(0).toUpper();
+    const drives::Drive& drive = readyDrive(letter);
+
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    QStringList components;
+    for (const QString& part : full.mid(2).split(separators, Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (!components.isEmpty()) components.removeLast();
+        } else if (part != u".") {
+            components << part;
+        }
+    }
+    const auto posix = drives::toPosix(joined(letter, components));
+    if (!posix) Raise(kErrDeviceUnavailable);
+    struct stat st {};
+    if (::stat(posix->constData(), &st) != 0 || !S_ISDIR(st.st_mode)) Raise(kErrPathNotFound);
+
+    // The names as they are on disk, which the case-insensitive match found.
+    QByteArray below = posix->mid(drive.root == "/" ? 0 : drive.root.size());
+    QStringList onDisk;
+    for (const QByteArray& part : below.split('/'))
+        if (!part.isEmpty()) onDisk << FromAnsi(part);
+    return joined(letter, onDisk);
+}
+
+void DirListBox::showFolder()
+{
+    FolderTree* view = tree(widget());
+    const QSignalBlocker blocker(view);
+    view->clear();
+    const QIcon openIcon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    const QChar letter = path_.at(0);
+    const QStringList components = path_.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    auto* item = new QTreeWidgetItem(view, {letter.toLower() + QStringLiteral(":\\")});
+    item->setIcon(0, openIcon);
+    item->setData(0, kPathRole, rootOf(letter));
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        item = new QTreeWidgetItem(item, {components.at(i)});
+        item->setIcon(0, openIcon);
+        item->setData(0, kPathRole, joined(letter, components.mid(0, i + 1)));
+    }
+    QTreeWidgetItem* current = item;
+    const QByteArray posix = drives::toPosix(path_).value_or(QByteArray());
+    for (const QString& name : SubfolderNames(posix)) {
+        auto* sub = new QTreeWidgetItem(current, {name});
+        sub->setIcon(0, closedIcon);
+        sub->setData(0, kPathRole, joined(letter, QStringList(components) << name));
+    }
+    view->expandAll();
+    view->setCurrentItem(current);
+}
+
+void DirListBox::open(const QString& path)
+{
+    RunUserAction([this, &path] { setPath(path); });
+}
+
+}  // namespace qm
