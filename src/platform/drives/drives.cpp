@@ -84,6 +84,13 @@ void addMountedVolumes(std::vector<Drive>& table)
     }
 }
 
+QByteArray workingFolder()
+{
+    QByteArray buffer(4096, '\0');
+    if (::getcwd(buffer.data(), static_cast<size_t>(buffer.size())) == nullptr) return {};
+    return QByteArray(buffer.constData());
+}
+
 // "C=/folder;D=/other": letters in any case, empty items skipped.
 std::vector<Drive> parseSpec(const QByteArray& spec)
 {
@@ -93,7 +100,10 @@ std::vector<Drive> parseSpec(const QByteArray& spec)
         if (eq != 1 || !QChar::isLetter(uchar(item[0])) || item.size() < 3) continue;
         const QChar letter = QChar(QLatin1Char(item[0])).toUpper();
         std::erase_if(table, [&](const Drive& d) { return d.letter == letter; });
-        table.push_back({letter, withoutTrailingSlash(item.mid(2)), QString()});
+        QByteArray root = item.mid(2);
+        // Roots are absolute, so every path made from them is too.
+        if (!root.startsWith('/')) root = workingFolder() + '/' + root;
+        table.push_back({letter, withoutTrailingSlash(root), QString()});
     }
     std::sort(table.begin(), table.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     return table;
@@ -126,13 +136,6 @@ const Drive* holder(const QByteArray& posixPath)
     for (const Drive& d : cached())
         if (holds(d.root, posixPath) && (!best || d.root.size() > best->root.size())) best = &d;
     return best;
-}
-
-QByteArray workingFolder()
-{
-    QByteArray buffer(4096, '\0');
-    if (::getcwd(buffer.data(), static_cast<size_t>(buffer.size())) == nullptr) return {};
-    return QByteArray(buffer.constData());
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Type names from the freedesktop MIME database, cached per extension so a
+// folder of 100,000 pictures costs one lookup per kind, not one per file.
+#include "platform/win32/file_type.h"
+
+#include "platform/core/ansi.h"
+#include "platform/win32/system_image_list.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QMimeDatabase>
+
+#include <sys/stat.h>
+
+namespace qm::shell {
+
+namespace {
+
+const QString kApplication = QStringLiteral("Application");
+const QString kShortcut = QStringLiteral("Shortcut");
+
+FileType ofMime(const QMimeType& mime)
+{
+    return {mime.comment(), iconIndex({mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")},
+                                      FallbackShape::Page)};
+}
+
+struct Cache {
+    QLocale locale;  // the names are in this language
+    QHash<QByteArray, std::optional<FileType>> byExtension;  // nullopt: not known by name
+    QHash<QString, FileType> byKind;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    if (c.locale != QLocale()) c = Cache{};
+    return c;
+}
+
+const FileType& kind(const QString& key)
+{
+    Cache& c = cache();
+    auto it = c.byKind.find(key);
+    if (it != c.byKind.end()) return *it;
+    FileType type;
+    if (key == kApplication)
+        type = {kApplication, iconIndex({QStringLiteral("application-x-executable")}, FallbackShape::Page)};
+    else if (key == kShortcut)
+        type = {kShortcut, iconIndex({QStringLiteral("inode-symlink"), QStringLiteral("emblem-symbolic-link")},
+                                     FallbackShape::Page)};
+    else if (key == u"inode/directory")
+        type = {QMimeDatabase().mimeTypeForName(key).comment(), iconIndex({QStringLiteral("folder")}, FallbackShape::Folder)};
+    else
+        type = ofMime(QMimeDatabase().mimeTypeForName(key));
+    return *c.byKind.insert(key, type);
+}
+
+// Lower-cased ASCII extension; none for names without a dot or with only a leading one.
+QByteArray extensionOf(const QByteArray& name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 ? name.mid(dot + 1).toLower() : QByteArray();
+}
+
+const std::optional<FileType>& byExtension(const QByteArray& extension)
+{
+    Cache& c = cache();
+    auto it = c.byExtension.find(extension);
+    if (it != c.byExtension.end()) return *it;
+    std::optional<FileType> type;
+    if (extension == "lnk" || extension == "desktop") {
+        type = kind(kShortcut);
+    } else {
+        const QMimeType mime =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + FromAnsi(extension), QMimeDatabase::MatchExtension);
+        if (mime.name() == u"application/x-ms-dos-executable")
+            type = kind(kApplication);
+        else if (!mime.isDefault())
+            type = ofMime(mime);
+    }
+    return *c.byExtension.insert(extension, type);
+}
+
+}  // namespace
+
+std::optional<FileType> fileType(const QByteArray& posixPath)
+{
+    const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
+    const QByteArray extension = extensionOf(name);
+    if (!extension.isEmpty())
+        if (const auto& known = byExtension(extension)) return known;
+
+    struct stat st {};
+    if (::lstat(posixPath.constData(), &st) != 0) return std::nullopt;
+    if (S_ISLNK(st.st_mode)) return kind(kShortcut);
+    if (S_ISDIR(st.st_mode)) return kind(QStringLiteral("inode/directory"));
+    if (S_ISFIFO(st.st_mode)) return kind(QStringLiteral("inode/fifo"));
+    if (S_ISSOCK(st.st_mode)) return kind(QStringLiteral("inode/socket"));
+    if (S_ISCHR(st.st_mode)) return kind(QStringLiteral("inode/chardevice"));
+    if (S_ISBLK(st.st_mode)) return kind(QStringLiteral("inode/blockdevice"));
+    if (executableType(posixPath) != 0) return kind(kApplication);
+    return kind(QStringLiteral("application/octet-stream"));
+}
+
+}  // namespace qm::shell

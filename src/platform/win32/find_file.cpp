@@ -1,0 +1,118 @@
+// Directory searches: readdir on the folder the path names, filtered by the
+// wildcard of its last component. "." and ".." come first, whatever order the
+// file system keeps.
+#include "platform/core/ansi.h"
+#include "platform/core/handles.h"
+#include "platform/drives/drives.h"
+#include "platform/win32/kernel.h"
+
+#include <QByteArray>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace qm {
+
+namespace {
+
+struct Search {
+    DIR* dir;
+    QByteArray pattern;
+    int dotsGiven = 0;  // "." then ".."
+};
+
+std::unordered_map<HANDLE, Search>& searches()
+{
+    static std::unordered_map<HANDLE, Search> table;
+    return table;
+}
+
+// Only the name and the folder bit are filled: the type comes from d_type, so
+// no entry costs a stat unless the file system leaves the type unknown.
+void fill(WIN32_FIND_DATAA* record, DIR* dir, const dirent* entry)
+{
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        folder = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    std::memset(record, 0, sizeof *record);
+    record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
+}
+
+void fillDots(WIN32_FIND_DATAA* record, const char* name)
+{
+    std::memset(record, 0, sizeof *record);
+    record->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    std::strcpy(record->cFileName, name);
+}
+
+bool isDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+bool next(Search& search, WIN32_FIND_DATAA* record)
+{
+    static const char* const dots[] = {".", ".."};
+    while (search.dotsGiven < 2) {
+        const char* name = dots[search.dotsGiven++];
+        if (WildcardMatch(search.pattern.constData(), name)) {
+            fillDots(record, name);
+            return true;
+        }
+    }
+    while (const dirent* entry = ::readdir(search.dir)) {
+        if (!isDots(entry->d_name) && WildcardMatch(search.pattern.constData(), entry->d_name)) {
+            fill(record, search.dir, entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- FindFirstFileA: a full Windows path whose last component is the wildcard; relative paths are not searched.
+HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
+{
+    if (!fileName || !findData) return INVALID_HANDLE_VALUE;
+    const QByteArray path(fileName);
+    const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    if (cut < 0 || cut + 1 == path.size()) return INVALID_HANDLE_VALUE;
+    const auto folder = drives::toPosix(FromAnsi(path.left(cut + 1)));
+    if (!folder) return INVALID_HANDLE_VALUE;
+    DIR* dir = ::opendir(folder->constData());
+    if (!dir) return INVALID_HANDLE_VALUE;
+    Search search{dir, path.mid(cut + 1)};
+    if (!next(search, findData)) {
+        ::closedir(dir);
+        return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle = handles::newHandle();
+    searches().emplace(handle, std::move(search));
+    return handle;
+}
+
+// ---- FindNextFileA: 0 once the folder is exhausted; the search stays open until FindClose.
+BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData)
+{
+    const auto it = searches().find(findFile);
+    if (it == searches().end() || !findData) return 0;
+    return next(it->second, findData) ? 1 : 0;
+}
+
+// ---- FindClose
+BOOL FindClose(HANDLE findFile)
+{
+    const auto it = searches().find(findFile);
+    if (it == searches().end()) return 0;
+    ::closedir(it->second.dir);
+    searches().erase(it);
+    return 1;
+}
+
+int OpenSearchCount() { return static_cast<int>(searches().size()); }
+
+}  // namespace qm
