@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace qm {
@@ -50,11 +51,21 @@ FatalHandler& fatalHandler()
     return handler;
 }
 
+// Where no one could answer a message box (no display, or QM_NO_MESSAGEBOX set)
+// the text goes to standard error instead.
+bool canShowMessageBox()
+{
+    return QApplication::instance() != nullptr && QGuiApplication::platformName() != u"offscreen" &&
+           !qEnvironmentVariableIsSet("QM_NO_MESSAGEBOX");
+}
+
 void defaultFatal(const Failure& f)
 {
-    if (QApplication::instance() != nullptr) {
+    if (canShowMessageBox()) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),
                               QStringLiteral("Run-time error '%1':\n\n%2").arg(f.number()).arg(f.description()));
+    } else {
+        std::fprintf(stderr, "Run-time error '%d': %s\n", f.number(), f.description().toLocal8Bit().constData());
     }
     std::exit(1);
 }
