@@ -1,0 +1,111 @@
+// Malformed and truncated files, at full size and at the preview's size: each
+// ends as a picture or as 481, never as a crash, a hang or another number.
+#include "load_outcome.h"
+#include "netpbm.h"
+#include "support/fixture.h"
+#include "watchdog.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+struct MalformedFile {
+    std::string name;
+    QByteArray path;
+    QSize target;
+};
+
+void PrintTo(const MalformedFile& c, std::ostream* os) { *os << c.name; }
+
+std::string rowName(const QString& text)
+{
+    std::string out;
+    for (const QChar c : text) out += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
+    return out;
+}
+
+// Every file of Debian's gdk-pixbuf malformed-image folders, loaded both ways.
+std::vector<MalformedFile> gdkPixbufFiles()
+{
+    std::vector<MalformedFile> rows;
+    const QString base = QStringLiteral("/usr/libexec/installed-tests/gdk-pixbuf/test-images/");
+    for (const QString& folder : {QStringLiteral("fail"), QStringLiteral("randomly-modified")}) {
+        const QDir dir(base + folder);
+        for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
+            const QByteArray path = QFile::encodeName(dir.filePath(file));
+            rows.push_back({rowName(folder + QLatin1Char('_') + file) + "_full", path, QSize()});
+            rows.push_back({rowName(folder + QLatin1Char('_') + file) + "_preview", path, kPreviewBox});
+        }
+    }
+    return rows;
+}
+
+class GdkPixbufFiles : public ::testing::TestWithParam<MalformedFile> {};
+
+TEST_P(GdkPixbufFiles, PictureOr481)
+{
+    const TargetSize target(GetParam().target);
+    const Watchdog watchdog(GetParam().name);
+    const LoadOutcome out = loadFile(GetParam().path);
+    EXPECT_TRUE(out.failure == kErrInvalidPicture || (out.failure == 0 && !out.image.isNull())) << out.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, GdkPixbufFiles, ::testing::ValuesIn(gdkPixbufFiles()),
+                         [](const ::testing::TestParamInfo<MalformedFile>& row) { return row.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GdkPixbufFiles);  // gdk-pixbuf-tests not installed
+
+// A noisy picture, so that every format needs all of its data.
+QImage noise()
+{
+    QImage image(97, 61, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb(int(state >> 24), int(state >> 16) & 0xFF, x * 2));
+        }
+    return image;
+}
+
+QByteArray written(const char* format)
+{
+    if (qstrcmp(format, "pcx") == 0) return convertPpm(QStringLiteral("ppmtopcx"), {QStringLiteral("-24bit")}, noise());
+    if (qstrcmp(format, "gif") == 0) return convertPpm(QStringLiteral("ppmtogif"), {}, noise().convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(noise());
+    return bytes;
+}
+
+class TruncatedFiles : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(TruncatedFiles, PictureOr481)
+{
+    const auto [format, percent] = GetParam();
+    const QByteArray whole = written(format);
+    ASSERT_FALSE(whole.isEmpty());
+    Sandbox box;
+    box.add("cut", whole.left(whole.size() * percent / 100));
+    for (const QSize& size : {QSize(), kPreviewBox}) {
+        const TargetSize target(size);
+        const Watchdog watchdog(std::string(format) + " cut to " + std::to_string(percent) + "%");
+        const LoadOutcome out = loadFile(box.path("cut"));
+        EXPECT_TRUE(out.failure == kErrInvalidPicture || (out.failure == 0 && !out.image.isNull())) << out.failure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, TruncatedFiles,
+                         ::testing::Combine(::testing::Values("bmp", "png", "jpeg", "gif", "tiff", "webp", "pcx"),
+                                            ::testing::Values(1, 10, 50, 90, 99)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& row) {
+                             return std::string(std::get<0>(row.param)) + "_" + std::to_string(std::get<1>(row.param));
+                         });
+
+}  // namespace
+}  // namespace qm::test
