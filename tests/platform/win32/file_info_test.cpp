@@ -1,0 +1,164 @@
+// Type names, icons and executable types the shell gives real fixture files,
+// from the real MIME database and icon theme.
+#include "child_run.h"
+#include "platform/core/ansi.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/system_image_list.h"
+#include "support/drive_table.h"
+#include "support/fixture.h"
+
+#include <QIcon>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::test {
+namespace {
+
+constexpr UINT kListQuery = 0x6605;  // as the file list asks
+
+struct Answer {
+    uintptr_t result;
+    SHFILEINFOA info;
+};
+
+Answer ask(const QString& windowsPath, UINT flags = kListQuery)
+{
+    Answer a{};
+    std::memset(&a.info, 0x5A, sizeof a.info);
+    a.result = SHGetFileInfoA(ToAnsi(windowsPath).constData(), 0, &a.info, sizeof a.info, flags);
+    return a;
+}
+
+QString typeName(const Answer& a) { return FromAnsi(a.info.szTypeName); }
+
+class ShellFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        box = new Sandbox{"photo.jpg", "other.JPG", "sub/", "notes", "app.desktop", "old.lnk"};
+        writePicture(box->path("photo.jpg"), "jpg");
+        box->add("run", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
+        box->add("elf_no_x", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
+        box->add("script", "#!/bin/sh\necho hi\n");
+        box->add("prog.exe", "MZ\x90\x00");
+        box->add("fake.exe", "hello");
+        ::chmod(box->path("run").constData(), 0755);
+        ::chmod(box->path("script").constData(), 0700);
+        ASSERT_EQ(::symlink("photo.jpg", box->path("link").constData()), 0);
+        ASSERT_EQ(::mkfifo(box->path("pipe").constData(), 0644), 0);
+    }
+    static void TearDownTestSuite() { delete box; }
+    void SetUp() override { table = std::make_unique<DriveTable>("C=" + box->root() + ";D=" + box->path("gone")); }
+    static QString at(const char* name) { return QStringLiteral("C:\\") + QString::fromUtf8(name); }
+
+    static Sandbox* box;
+    std::unique_ptr<DriveTable> table;
+};
+Sandbox* ShellFiles::box = nullptr;
+
+struct TypeCase {
+    const char* file;
+    const char* typeName;  // in the C locale's language
+    DWORD exeType;
+};
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.file; }
+
+class ShellType : public ShellFiles, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(ShellType, NameIconAndExecutableType)
+{
+    const TypeCase& c = GetParam();
+    const Answer a = ask(at(c.file));
+    ASSERT_NE(a.result, 0u);
+    EXPECT_EQ(static_cast<HIMAGELIST>(a.result), shell::systemImageList());
+    EXPECT_EQ(typeName(a), QString::fromUtf8(c.typeName));
+    EXPECT_STREQ(a.info.szDisplayName, c.file);
+    const QImage* icon = shell::icon(shell::systemImageList(), a.info.iIcon);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    EXPECT_EQ(ask(at(c.file), SHGFI_EXETYPE).result, c.exeType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShellType,
+    ::testing::Values(TypeCase{"photo.jpg", "JPEG image", 0}, TypeCase{"other.JPG", "JPEG image", 0},
+                      TypeCase{"sub", "folder", 0}, TypeCase{"run", "Application", 0x4550},
+                      TypeCase{"script", "Application", 0x5A4D}, TypeCase{"prog.exe", "Application", 0x5A4D},
+                      TypeCase{"fake.exe", "Application", 0}, TypeCase{"elf_no_x", "unknown", 0},
+                      TypeCase{"notes", "unknown", 0}, TypeCase{"link", "Shortcut", 0},
+                      TypeCase{"app.desktop", "Shortcut", 0}, TypeCase{"old.lnk", "Shortcut", 0},
+                      TypeCase{"pipe", "pipe", 0},
+                      // A known extension is typed by name alone, without a stat.
+                      TypeCase{"never_made.jpg", "JPEG image", 0}),
+    [](const auto& row) {
+        std::string name = row.param.file;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+TEST_F(ShellFiles, OneIconPerPictureFromTheTheme)
+{
+    const int jpeg = ask(at("photo.jpg")).info.iIcon;
+    EXPECT_EQ(ask(at("other.JPG")).info.iIcon, jpeg);
+    EXPECT_EQ(ask(at("never_made.jpg")).info.iIcon, jpeg);
+    const int folder = ask(at("sub")).info.iIcon;
+    const int shortcut = ask(at("link")).info.iIcon;
+    const int application = ask(at("run")).info.iIcon;
+    EXPECT_EQ(QSet<int>({jpeg, folder, shortcut, application}).size(), 4);
+    const QImage expected =
+        QIcon::fromTheme(QStringLiteral("folder")).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(expected.isNull()) << "the theme is installed and found";
+    EXPECT_EQ(*shell::icon(shell::systemImageList(), folder), expected);
+}
+
+TEST_F(ShellFiles, TypeNamesInTheUsersLanguage)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    EXPECT_EQ(typeName(ask(at("photo.jpg"))), QStringLiteral("imagen JPEG"));
+    EXPECT_EQ(typeName(ask(at("sub"))), QStringLiteral("carpeta"));
+    EXPECT_EQ(typeName(ask(at("run"))), QStringLiteral("Application")) << "the group name is not translated";
+    QLocale::setDefault(previous);
+    EXPECT_EQ(typeName(ask(at("photo.jpg"))), QStringLiteral("JPEG image"));
+}
+
+TEST_F(ShellFiles, RefusedQueries)
+{
+    EXPECT_EQ(ask(at("notes_gone")).result, 0u) << "missing file";
+    EXPECT_EQ(ask(QStringLiteral("D:\\photo.jpg")).result, 0u) << "drive not ready";
+    EXPECT_EQ(ask(QStringLiteral("Q:\\photo.jpg")).result, 0u) << "no such drive";
+    EXPECT_EQ(ask(at("photo.jpg"), kListQuery | 0x0100).result, 0u) << "SHGFI_ICON is not supported";
+    EXPECT_EQ(ask(at("photo.jpg"), SHGFI_SYSICONINDEX).result, 0u) << "no large-icon list";
+    SHFILEINFOA small{};
+    EXPECT_EQ(SHGetFileInfoA("C:\\photo.jpg", 0, &small, sizeof small - 1, kListQuery), 0u);
+    const Answer named = ask(at("photo.jpg"), SHGFI_TYPENAME);
+    EXPECT_EQ(named.result, 1u);
+    EXPECT_EQ(typeName(named), QStringLiteral("JPEG image"));
+}
+
+// Without any icon theme the list still has distinct pictures.
+TEST(ShellFallback, DrawnIconsWithoutATheme)
+{
+    if (childArgument().isEmpty()) return runInChild("no-theme", false);
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    Sandbox box{"a.jpg", "sub/"};
+    DriveTable table("C=" + box.root());
+    const Answer file = ask(QStringLiteral("C:\\a.jpg"));
+    const Answer folder = ask(QStringLiteral("C:\\sub"));
+    ASSERT_NE(file.result, 0u);
+    ASSERT_NE(file.info.iIcon, folder.info.iIcon);
+    for (const Answer* a : {&file, &folder}) {
+        const QImage* icon = shell::icon(shell::systemImageList(), a->info.iIcon);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->pixelColor(8, 8).alpha(), 0) << "something is drawn";
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
