@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
@@ -35,10 +36,14 @@ public:
         setExpandsOnDoubleClick(false);
         setUniformRowHeights(true);
         setIndentation(10);
-        connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { open(item); });
     }
 
 protected:
+    // Opens the entry under the pointer, whichever press came before.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) open(itemAt(event->position().toPoint()));
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -96,10 +101,11 @@ QString DirListBox::Path() const { return path_; }
 void DirListBox::setPath(const QString& path)
 {
     const QString folder = resolve(path);
-    if (folder == path_) return;
+    const bool changed = folder != path_;
     path_ = folder;
+    // Naming the folder shown again reads its subfolders afresh.
     showFolder();
-    RaiseEvent(Change);
+    if (changed) RaiseEvent(Change);
 }
 
 QString DirListBox::resolve(const QString& path) const

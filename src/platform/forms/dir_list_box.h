@@ -5,7 +5,8 @@
 // root ("C:\", "C:\fotos"). Writing Path accepts a full path (a trailing "\", or a
 // second one at a root, is accepted), or a drive text ("d:", "d: [label]"), which
 // moves to that drive's current folder. A write that changes the folder raises
-// Change before it returns; a write naming the folder already shown raises nothing.
+// Change before it returns; a write naming the folder already shown raises nothing
+// (it reads the subfolders afresh).
 // A drive that is not ready fails (68) and a folder that does not exist fails (76);
 // both leave the list unchanged. An empty path means the current folder of the
 // drive shown; a path without a drive is taken from the folder shown.
