@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qm::test {
 namespace {
 
@@ -64,6 +66,7 @@ TEST(NonUtf8Name, FoundExactlyAndCaseInsensitively)
     EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\") + asListed), c.path(latin1));
     EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\\") + asListed.toLower()), c.path(latin1));
     EXPECT_EQ(drives::toWindows(c.path(latin1)), QStringLiteral("C:\\") + asListed);
+    ::unlink(c.path(latin1).constData());  // QTemporaryDir cannot remove what QDir cannot name
 }
 
 TEST(UnicodeName, MatchesByCaseFolding)
