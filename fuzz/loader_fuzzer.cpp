@@ -1,0 +1,17 @@
+// The whole decoding path of the loader on arbitrary bytes, at the preview's
+// size for odd lengths and at full size for even ones.
+#include "fuzz_qt.h"
+#include "platform/picture/decode_picture.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qm::fuzz::startQt();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qm::fuzz::InputDevice input(data, size);
+    qm::decodePicture(input.device(), size % 2 == 1 ? QSize(393, 281) : QSize());
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Writes the fuzzers' seed corpus: one small valid file per PCX layout and per
+// format that QImageReader reads, into the folder given as the argument.
+#include "pcx_bytes.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWidth = 13;  // odd: odd BytesPerLine in 8-bit layouts
+constexpr int kHeight = 7;
+
+// One RLE stream over all scanlines, so runs cross planes and rows.
+QByteArray rle(const QByteArray& raw)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size();) {
+        qsizetype run = 1;
+        while (i + run < raw.size() && run < 63 && raw[i + run] == raw[i]) ++run;
+        if (run > 1 || (uchar(raw[i]) & 0xC0) == 0xC0) out += char(0xC0 | run);
+        out += raw[i];
+        i += run;
+    }
+    return out;
+}
+
+QByteArray pcx(int bits, int planes, bool compressed)
+{
+    const int bytesPerLine = (kWidth * bits + 7) / 8;
+    QByteArray raw;
+    for (int i = 0; i < bytesPerLine * planes * kHeight; ++i) raw += char(i / 5 * 37);
+    QByteArray palette;
+    for (int i = 0; i < 48; ++i) palette += char(i * 5);
+    QByteArray file = qm::test::PcxBytes()
+                          .encoding(compressed ? 1 : 0)
+                          .layout(bits, planes)
+                          .size(kWidth, kHeight)
+                          .bytesPerLine(bytesPerLine)
+                          .palette(palette)
+                          .with(compressed ? rle(raw) : raw);
+    if (bits == 8 && planes == 1) {
+        file += char(0x0C);
+        for (int i = 0; i < 768; ++i) file += char(255 - i / 3);
+    }
+    return file;
+}
+
+QByteArray written(const char* format)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, qRgba(x * 19, y * 36, 90, 255 - x * 3));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(format == QByteArrayLiteral("jpeg") ? image.convertToFormat(QImage::Format_RGB32) : image);
+    return bytes;
+}
+
+// The smallest GIF there is (Qt writes none): 1 x 1, two colours.
+const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\xFF\0\0\0\0\xFF\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3B", 35);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const QDir dir(QFile::decodeName(argv[1]));
+    if (!dir.mkpath(QStringLiteral("."))) return 1;
+    const auto save = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    bool ok = true;
+    for (const auto& [bits, planes] : {std::pair{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}, {8, 1}, {8, 3}, {8, 4}})
+        ok &= save(QStringLiteral("pcx_%1x%2.pcx").arg(bits).arg(planes), pcx(bits, planes, true));
+    ok &= save(QStringLiteral("pcx_raw_8x3.pcx"), pcx(8, 3, false));
+    for (const char* format : {"bmp", "png", "jpeg", "tiff", "webp"})
+        ok &= save(QStringLiteral("seed.") + QLatin1String(format), written(format));
+    ok &= save(QStringLiteral("seed.gif"), kGif);
+    return ok ? 0 : 1;
+}
