@@ -1,0 +1,137 @@
+// Loading large JPEG files for the preview, against libjpeg's own decode of the
+// same file measured in the same run.
+//
+//   figure preview_24mp_vs_dct_scaled    preview load / libjpeg at the smallest M/8
+//                                        reaching the preview box (target <= 1.3)
+//   figure preview_24mp_full_vs_preview  full-size load / preview load (target >= 2)
+//   figure preview_24mp_ms               preview load of the 24 MP baseline file, median
+//   figure preview_progressive_24mp_ms   the same for a progressive file
+//   figure preview_50mp_peak_mib         peak resident memory growth of a process
+//                                        loading a 50 MP file for the preview under
+//                                        Qt's default allocation limit (target < 64)
+//
+// Run with --peak <file> it is that child process.
+#include "jpeg_files.h"
+#include "platform/core/failure.h"
+#include "platform/picture/load_picture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const QSize kPreviewBox(393, 281);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto begin = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    return median(times);
+}
+
+void load(const QByteArray& path, const QSize& target)
+{
+    qm::SetPictureTargetSize(target);
+    const qm::Picture picture = qm::LoadPictureFile(path);
+    if (picture.isEmpty()) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("empty picture"));
+}
+
+// VmHWM, not getrusage: ru_maxrss survives exec, so a child would start at its
+// parent's peak.
+long peakKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Counts from a started Qt, so loading the image plugins is counted too.
+int peakChild(const QByteArray& path)
+{
+    const long before = peakKib();
+    load(path, kPreviewBox);
+    std::printf("%.1f\n", double(peakKib() - before) / 1024.0);
+    return 0;
+}
+
+double peakMibOfChild(const QByteArray& path)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_IMAGEIO_MAXALLOC"));  // Qt's default limit
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--peak"), QString::fromLocal8Bit(path)});
+    child.waitForFinished(120000);
+    bool ok = false;
+    const double mib = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (child.exitCode() != 0 || !ok) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("peak child failed"));
+    return mib;
+}
+
+int run()
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray baseline = base + "/24mp.jpg", progressive = base + "/24mp_progressive.jpg",
+                     huge = base + "/50mp.jpg";
+    if (!qm::bench::writeJpeg(baseline, 6000, 4000, false) || !qm::bench::writeJpeg(progressive, 6000, 4000, true) ||
+        !qm::bench::writeJpeg(huge, 8660, 5774, false)) {
+        std::fprintf(stderr, "cannot write the JPEG files\n");
+        return 1;
+    }
+    const int m = qm::bench::smallestScaleReaching(baseline, kPreviewBox.width(), kPreviewBox.height());
+
+    load(baseline, kPreviewBox);  // warm: file in the page cache, plugins loaded
+    const double preview = medianMs(9, [&] { load(baseline, kPreviewBox); });
+    const double dct = medianMs(9, [&] { qm::bench::decodeJpeg(baseline, m); });
+    const double full = medianMs(5, [&] { load(baseline, QSize()); });
+    const double progressivePreview = medianMs(5, [&] { load(progressive, kPreviewBox); });
+    const double peak = peakMibOfChild(huge);
+
+    std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", preview / dct);
+    std::printf("figure preview_24mp_full_vs_preview %.3f\n", full / preview);
+    std::printf("figure preview_24mp_ms %.1f\n", preview);
+    std::printf("figure preview_progressive_24mp_ms %.1f\n", progressivePreview);
+    std::printf("figure preview_50mp_peak_mib %.1f\n", peak);
+    std::fflush(stdout);
+    std::fprintf(stderr, "libjpeg at %d/8: %.1f ms; full-size load: %.1f ms\n", m, dct, full);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2]);
+        return run();
+    } catch (const qm::Failure& f) {
+        std::fprintf(stderr, "%s\n", f.what());
+        return 1;
+    }
+}
