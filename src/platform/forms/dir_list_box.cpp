@@ -39,6 +39,8 @@ public:
     }
 
 protected:
+    // Indentation alone shows the levels; there is nothing to expand or collapse.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
     // Opens the entry under the pointer, whichever press came before.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
