@@ -11,12 +11,12 @@ constexpr UINT kSupported =
     SHGFI_SMALLICON | SHGFI_SHELLICONSIZE | SHGFI_DISPLAYNAME | SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_EXETYPE;
 }  // namespace
 
-// ---- SHGetFileInfoA: small system icons, type and display names, executable type. Any other
-// flag, and the large-icon list, are refused with 0; fileAttributes is not used.
+// ---- SHGetFileInfoA: system icons, type and display names, executable type. Any other flag is
+// refused with 0; fileAttributes is not used. There is only the small-icon list, so it is also
+// the answer without SHGFI_SMALLICON.
 uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA* info, UINT infoSize, UINT flags)
 {
     if (!path || (flags & ~kSupported) != 0) return 0;
-    if ((flags & SHGFI_SYSICONINDEX) && !(flags & SHGFI_SMALLICON)) return 0;
     const auto posix = drives::toPosix(FromAnsi(path));
     if (!posix) return 0;
     if (flags == SHGFI_EXETYPE) return shell::executableType(*posix);

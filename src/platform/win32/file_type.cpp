@@ -24,9 +24,16 @@ FileType ofMime(const QMimeType& mime)
                                       FallbackShape::Page)};
 }
 
+// What a name's extension tells. A script or program type may also run: those
+// files are looked at one by one.
+struct ByName {
+    FileType type;
+    bool mayRun = false;
+};
+
 struct Cache {
     QLocale locale;  // the names are in this language
-    QHash<QByteArray, std::optional<FileType>> byExtension;  // nullopt: not known by name
+    QHash<QByteArray, std::optional<ByName>> byExtension;  // nullopt: not known by name
     QHash<QString, FileType> byKind;
 };
 
@@ -62,21 +69,21 @@ QByteArray extensionOf(const QByteArray& name)
     return dot > 0 ? name.mid(dot + 1).toLower() : QByteArray();
 }
 
-const std::optional<FileType>& byExtension(const QByteArray& extension)
+const std::optional<ByName>& byExtension(const QByteArray& extension)
 {
     Cache& c = cache();
     auto it = c.byExtension.find(extension);
     if (it != c.byExtension.end()) return *it;
-    std::optional<FileType> type;
+    std::optional<ByName> type;
     if (extension == "lnk" || extension == "desktop") {
-        type = kind(kShortcut);
+        type = ByName{kind(kShortcut)};
     } else {
         const QMimeType mime =
             QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + FromAnsi(extension), QMimeDatabase::MatchExtension);
         if (mime.name() == u"application/x-ms-dos-executable")
-            type = kind(kApplication);
+            type = ByName{kind(kApplication)};
         else if (!mime.isDefault())
-            type = ofMime(mime);
+            type = ByName{ofMime(mime), mime.inherits(QStringLiteral("application/x-executable"))};
     }
     return *c.byExtension.insert(extension, type);
 }
@@ -87,8 +94,12 @@ std::optional<FileType> fileType(const QByteArray& posixPath)
 {
     const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
     const QByteArray extension = extensionOf(name);
-    if (!extension.isEmpty())
-        if (const auto& known = byExtension(extension)) return known;
+    if (!extension.isEmpty()) {
+        if (const auto& known = byExtension(extension)) {
+            if (known->mayRun && executableType(posixPath) != 0) return kind(kApplication);
+            return known->type;
+        }
+    }
 
     struct stat st {};
     if (::lstat(posixPath.constData(), &st) != 0) return std::nullopt;

@@ -15,8 +15,9 @@ struct FileType {
     int icon = 0;  // index in the system small-icon list
 };
 
-// A name whose extension the MIME database knows is typed by its name alone;
-// other names are looked at with lstat. nullopt when such a file is missing.
+// A name whose extension the MIME database knows is typed by its name alone,
+// except scripts and programs, which are "Application" when they can run; other
+// names are looked at with lstat. nullopt when such a file is missing.
 std::optional<FileType> fileType(const QByteArray& posixPath);
 
 // 0x4550 ("PE") for an ELF program, 0x5A4D ("MZ") for a script and a DOS or

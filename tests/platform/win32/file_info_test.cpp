@@ -47,6 +47,9 @@ protected:
         box->add("script", "#!/bin/sh\necho hi\n");
         box->add("prog.exe", "MZ\x90\x00");
         box->add("fake.exe", "hello");
+        box->add("run.sh", "#!/bin/sh\n");
+        box->add("read.sh", "#!/bin/sh\n");
+        ::chmod(box->path("run.sh").constData(), 0755);
         ::chmod(box->path("run").constData(), 0755);
         ::chmod(box->path("script").constData(), 0700);
         ASSERT_EQ(::symlink("photo.jpg", box->path("link").constData()), 0);
@@ -92,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"fake.exe", "Application", 0}, TypeCase{"elf_no_x", "unknown", 0},
                       TypeCase{"notes", "unknown", 0}, TypeCase{"link", "Shortcut", 0},
                       TypeCase{"app.desktop", "Shortcut", 0}, TypeCase{"old.lnk", "Shortcut", 0},
-                      TypeCase{"pipe", "pipe", 0},
+                      TypeCase{"pipe", "pipe", 0}, TypeCase{"run.sh", "Application", 0x5A4D},
+                      TypeCase{"read.sh", "shell script", 0},
                       // A known extension is typed by name alone, without a stat.
                       TypeCase{"never_made.jpg", "JPEG image", 0}),
     [](const auto& row) {
@@ -133,7 +137,8 @@ TEST_F(ShellFiles, RefusedQueries)
     EXPECT_EQ(ask(QStringLiteral("D:\\photo.jpg")).result, 0u) << "drive not ready";
     EXPECT_EQ(ask(QStringLiteral("Q:\\photo.jpg")).result, 0u) << "no such drive";
     EXPECT_EQ(ask(at("photo.jpg"), kListQuery | 0x0100).result, 0u) << "SHGFI_ICON is not supported";
-    EXPECT_EQ(ask(at("photo.jpg"), SHGFI_SYSICONINDEX).result, 0u) << "no large-icon list";
+    EXPECT_EQ(ask(at("photo.jpg"), SHGFI_SYSICONINDEX).result, static_cast<uintptr_t>(shell::systemImageList()))
+        << "the one list also without SHGFI_SMALLICON";
     SHFILEINFOA small{};
     EXPECT_EQ(SHGetFileInfoA("C:\\photo.jpg", 0, &small, sizeof small - 1, kListQuery), 0u);
     const Answer named = ask(at("photo.jpg"), SHGFI_TYPENAME);
