@@ -17,11 +17,12 @@ const QString& ListStore::columnText(const Entry& e, int column) const
 
 bool ListStore::less(uint32_t a, uint32_t b) const
 {
-    const Entry& ea = entries_[a];
-    const Entry& eb = entries_[b];
-    int c = CompareNaturalKeys(ea.key, eb.key);
+    bool settled = false;
+    int c = prefixes_[a].compare(prefixes_[b], settled);
+    if (!settled) c = CompareNaturalKeys(entries_[a].key, entries_[b].key);
     // Keys fold case and leading zeros; the texts decide between such twins.
-    if (c == 0 && !ea.key.isEmpty()) c = columnText(ea, sortColumn_).compare(columnText(eb, sortColumn_));
+    if (c == 0 && prefixes_[a].length > 0)
+        c = columnText(entries_[a], sortColumn_).compare(columnText(entries_[b], sortColumn_));
     if (c != 0) return descending_ ? c > 0 : c < 0;
     return a < b;
 }
@@ -36,9 +37,17 @@ uint32_t ListStore::add(const QString& text)
         order_.append(slot);
         return slot;
     }
-    e.key = NaturalKey(columnText(e, sortColumn_));
+    setKey(slot, columnText(e, sortColumn_));
     order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
     return slot;
+}
+
+void ListStore::setKey(uint32_t slot, const QString& text)
+{
+    Entry& e = entries_[slot];
+    e.key = NaturalKey(text);
+    if (prefixes_.size() <= slot) prefixes_.resize(slot + 1);
+    prefixes_[slot] = KeyPrefix(e.key);
 }
 
 void ListStore::setIcon(uint32_t slot, const QString& key)
@@ -58,22 +67,18 @@ void ListStore::setSub(uint32_t slot, int index, const QString& text)
     if (index != sortColumn_) return;
     // The sort column changed under a sorted entry: it moves to its new place.
     order_.erase(slot);
-    e.key = NaturalKey(text);
+    setKey(slot, text);
     order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
 }
 
-void ListStore::setState(uint32_t slot, uint32_t bits)
-{
-    Entry& e = entries_[slot];
-    if (e.state == bits) return;
-    e.state = bits;
-    touch(e);
-}
+// State bits are kept, not drawn, so they leave the version alone.
+void ListStore::setState(uint32_t slot, uint32_t bits) { entries_[slot].state = bits; }
 
 void ListStore::clear()
 {
     order_.clear();
     entries_.clear();
+    prefixes_.clear();
 }
 
 void ListStore::sortBy(int column, bool descending)
@@ -81,7 +86,8 @@ void ListStore::sortBy(int column, bool descending)
     // A column that no entry can have sorts like an empty one: by the order of adding.
     sortColumn_ = column >= 0 && column <= kSubItems ? column : kSubItems + 1;
     descending_ = descending;
-    for (Entry& e : entries_) e.key = NaturalKey(columnText(e, sortColumn_));
+    prefixes_.clear();
+    for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot) setKey(slot, columnText(entries_[slot], sortColumn_));
     std::vector<uint32_t> sorted(entries_.size());
     std::iota(sorted.begin(), sorted.end(), 0u);
     std::sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
@@ -92,6 +98,7 @@ void ListStore::stopSorting()
 {
     sortColumn_ = -1;
     for (Entry& e : entries_) e.key.clear();
+    prefixes_.clear();
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 // of adding as the last tie-break, so equal texts (an empty column) keep it.
 #pragma once
 
+#include "platform/comctl/natural_key.h"
 #include "platform/comctl/ordered_slots.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ public:
         std::array<QString, kSubItems> sub;  // SubItems(1..3)
         QByteArray key;                      // natural key of the sort column, while sorting
         uint32_t state = 0;                  // stored state bits
-        uint32_t version = 0;                // changes with every change of the entry
+        uint32_t version = 0;                // changes with every change that shows
     };
 
     int count() const { return int(entries_.size()); }
@@ -54,9 +55,11 @@ public:
 private:
     const QString& columnText(const Entry& e, int column) const;
     bool less(uint32_t a, uint32_t b) const;
+    void setKey(uint32_t slot, const QString& text);
     void touch(Entry& e) { e.version = ++versions_; }
 
     std::vector<Entry> entries_;
+    std::vector<KeyPrefix> prefixes_;  // by slot, while sorting
     OrderedSlots order_;
     int sortColumn_ = -1;
     bool descending_ = false;

@@ -61,6 +61,24 @@ QByteArray NaturalKey(const QString& text)
     return key;
 }
 
+KeyPrefix::KeyPrefix(const QByteArray& key) : length(uint32_t(key.size()))
+{
+    for (qsizetype i = 0; i < 16; ++i) {
+        const uint64_t byte = i < key.size() ? uint8_t(key[i]) : 0;
+        (i < 8 ? high : low) |= byte << (8 * (7 - i % 8));
+    }
+}
+
+int KeyPrefix::compare(const KeyPrefix& other, bool& settled) const
+{
+    settled = true;
+    if (high != other.high) return high < other.high ? -1 : 1;
+    if (low != other.low) return low < other.low ? -1 : 1;
+    // Zero padding hides the rest of a longer key and trailing zero bytes.
+    settled = length == other.length && length <= 16;
+    return 0;
+}
+
 int CompareNaturalKeys(const QByteArray& a, const QByteArray& b)
 {
     const qsizetype common = std::min(a.size(), b.size());

@@ -35,25 +35,25 @@ size_t OrderedSlots::blockStart(size_t block) const
 uint32_t OrderedSlots::at(size_t position) const
 {
     const auto [block, offset] = locate(position);
-    return blocks_[block]->slots[offset];
+    return blocks_[block]->ids[offset];
 }
 
 size_t OrderedSlots::positionOf(uint32_t slot) const
 {
     const Block* block = home_[slot];
-    const auto offset = std::find(block->slots.begin(), block->slots.end(), slot) - block->slots.begin();
+    const auto offset = std::find(block->ids.begin(), block->ids.end(), slot) - block->ids.begin();
     return blockStart(block->index) + size_t(offset);
 }
 
 void OrderedSlots::append(uint32_t slot)
 {
-    if (blocks_.empty() || blocks_.back()->slots.size() >= kMaxBlock) newBlock(blocks_.size());
-    grow(blocks_.size() - 1, blocks_.back()->slots.size(), slot);
+    if (blocks_.empty() || blocks_.back()->ids.size() >= kMaxBlock) newBlock(blocks_.size());
+    grow(blocks_.size() - 1, blocks_.back()->ids.size(), slot);
 }
 
 void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot)
 {
-    std::vector<uint32_t>& run = blocks_[block]->slots;
+    std::vector<uint32_t>& run = blocks_[block]->ids;
     run.insert(run.begin() + std::ptrdiff_t(offset), slot);
     setHome(slot, blocks_[block].get());
     ++size_;
@@ -64,7 +64,7 @@ void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot)
 void OrderedSlots::erase(uint32_t slot)
 {
     Block* block = home_[slot];
-    std::vector<uint32_t>& run = block->slots;
+    std::vector<uint32_t>& run = block->ids;
     run.erase(std::find(run.begin(), run.end(), slot));
     home_[slot] = nullptr;
     --size_;
@@ -87,8 +87,8 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order)
         auto block = std::make_unique<Block>();
         block->index = blocks_.size();
         const size_t to = std::min(order.size(), from + kFill);
-        block->slots.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
-        for (uint32_t slot : block->slots) setHome(slot, block.get());
+        block->ids.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+        for (uint32_t slot : block->ids) setHome(slot, block.get());
         blocks_.push_back(std::move(block));
     }
     size_ = order.size();
@@ -98,8 +98,8 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order)
 void OrderedSlots::split(size_t block)
 {
     newBlock(block + 1);
-    std::vector<uint32_t>& full = blocks_[block]->slots;
-    std::vector<uint32_t>& half = blocks_[block + 1]->slots;
+    std::vector<uint32_t>& full = blocks_[block]->ids;
+    std::vector<uint32_t>& half = blocks_[block + 1]->ids;
     half.assign(full.begin() + std::ptrdiff_t(full.size() / 2), full.end());
     full.resize(full.size() / 2);
     for (uint32_t slot : half) home_[slot] = blocks_[block + 1].get();
@@ -109,7 +109,7 @@ void OrderedSlots::split(size_t block)
 void OrderedSlots::newBlock(size_t at)
 {
     auto block = std::make_unique<Block>();
-    block->slots.reserve(kMaxBlock + 1);
+    block->ids.reserve(kMaxBlock + 1);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(at), std::move(block));
     reindex(at);
     rebuildTree();
@@ -125,7 +125,7 @@ void OrderedSlots::rebuildTree()
     // Linear build: each node passes its sum on to its parent.
     tree_.assign(blocks_.size() + 1, 0);
     for (size_t i = 1; i < tree_.size(); ++i) {
-        tree_[i] += blocks_[i - 1]->slots.size();
+        tree_[i] += blocks_[i - 1]->ids.size();
         const size_t parent = i + (i & (~i + 1));
         if (parent < tree_.size()) tree_[parent] += tree_[i];
     }

@@ -41,7 +41,7 @@ public:
 
 private:
     struct Block {
-        std::vector<uint32_t> slots;
+        std::vector<uint32_t> ids;
         size_t index = 0;
     };
 
@@ -69,9 +69,9 @@ size_t OrderedSlots::insertSorted(uint32_t slot, Less less)
     }
     // Blocks are never empty. The first block whose last slot comes after the new one; else the last block.
     auto it = std::partition_point(blocks_.begin(), blocks_.end(),
-                                   [&](const std::unique_ptr<Block>& b) { return !less(slot, b->slots.back()); });
+                                   [&](const std::unique_ptr<Block>& b) { return !less(slot, b->ids.back()); });
     const size_t block = it == blocks_.end() ? blocks_.size() - 1 : size_t(it - blocks_.begin());
-    const std::vector<uint32_t>& run = blocks_[block]->slots;
+    const std::vector<uint32_t>& run = blocks_[block]->ids;
     const size_t offset = size_t(std::upper_bound(run.begin(), run.end(), slot, less) - run.begin());
     const size_t position = blockStart(block) + offset;
     grow(block, offset, slot);
@@ -84,7 +84,7 @@ void OrderedSlots::visit(size_t from, size_t count, F f) const
     if (from >= size_) return;
     auto [block, offset] = locate(from);
     for (; count > 0 && block < blocks_.size(); ++block, offset = 0) {
-        const std::vector<uint32_t>& run = blocks_[block]->slots;
+        const std::vector<uint32_t>& run = blocks_[block]->ids;
         for (; count > 0 && offset < run.size(); ++offset, --count) f(run[offset]);
     }
 }

@@ -25,6 +25,22 @@ TEST_P(NaturalKeyOrder, ComparesAsExpected)
     EXPECT_EQ((back > 0) - (back < 0), -c.sign);
 }
 
+// Where the 16-byte prefixes settle a comparison, they agree with the keys.
+TEST_P(NaturalKeyOrder, PrefixesAgreeOrDefer)
+{
+    const KeyCase& c = GetParam();
+    const QByteArray a = NaturalKey(QString::fromUtf16(c.a)), b = NaturalKey(QString::fromUtf16(c.b));
+    bool settled = false;
+    const int got = KeyPrefix(a).compare(KeyPrefix(b), settled);
+    if (settled)
+        EXPECT_EQ((got > 0) - (got < 0), c.sign);
+    else
+        EXPECT_EQ(got, 0);
+    if (a.size() <= 16 && a.size() == b.size()) {
+        EXPECT_TRUE(settled) << "short keys need no second look";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NaturalKeyOrder,
     ::testing::Values(KeyCase{"shorter_number_first", u"img2.jpg", u"img10.jpg", -1},
@@ -39,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"accented_after_ascii", u"zeta", u"\u00e9te", -1},
                       KeyCase{"accented_case_folded", u"\u00c9TE", u"\u00e9te", 0},
                       KeyCase{"empty_first", u"", u"0", -1},
-                      KeyCase{"escaped_byte_after_text", u"a\xdc80", u"a\u00ff", 1}),
+                      KeyCase{"escaped_byte_after_text", u"a\xdc80", u"a\u00ff", 1},
+                      KeyCase{"long_names_differ_late", u"holiday photos 2023 - 9.jpg", u"holiday photos 2023 - 10.jpg", -1},
+                      KeyCase{"long_names_equal", u"Holiday Photos 2023.jpg", u"holiday photos 2023.jpg", 0},
+                      KeyCase{"zero_runs_then_more", u"a0", u"a0\u0001", -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

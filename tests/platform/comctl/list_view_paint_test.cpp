@@ -1,0 +1,133 @@
+// What the list shows, and what a forced repaint paints: only the cells whose
+// content changed, at once.
+#include "list_view_fixture.h"
+
+#include <QAbstractScrollArea>
+#include <QPaintEvent>
+
+#include <set>
+
+namespace qm::test {
+namespace {
+
+// Records the paint events of the list's viewport.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* target) { target->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+class ListViewPaint : public ListViewFixture {
+protected:
+    void SetUp() override
+    {
+        ListViewFixture::SetUp();
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        images.listImages().Add(QStringLiteral("red"), Picture(red));
+        list.setSmallIcons(&images);
+        viewport = static_cast<QAbstractScrollArea*>(list.widget())->viewport();
+    }
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i) add(QStringLiteral("file%1.jpg").arg(i)).setSmallIcon(QStringLiteral("red"));
+    }
+    // Columns of the grabbed list that show red icon pixels.
+    std::set<int> redColumns()
+    {
+        const QImage shot = viewport->grab().toImage();
+        std::set<int> xs;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == QColor(Qt::red)) xs.insert(x);
+        return xs;
+    }
+    bool hasTextPixels()
+    {
+        const QImage shot = viewport->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 30; x < 80; ++x)
+                if (shot.pixelColor(x, y).lightness() < 100) return true;
+        return false;
+    }
+
+    ImageList images;
+    QWidget* viewport = nullptr;
+};
+
+TEST_F(ListViewPaint, ReportViewShowsOneColumnOfIconsAndTheTexts)
+{
+    EXPECT_TRUE(redColumns().empty());
+    fill(40);
+    updateWindow();
+    const std::set<int> xs = redColumns();
+    ASSERT_EQ(xs.size(), 16u);  // one icon column, 16 pixels wide
+    EXPECT_LT(*xs.rbegin(), 30);
+    EXPECT_TRUE(hasTextPixels());
+}
+
+TEST_F(ListViewPaint, ListViewFlowsIntoFurtherColumns)
+{
+    list.setView(2);
+    fill(40);
+    updateWindow();
+    const std::set<int> xs = redColumns();
+    EXPECT_GE(xs.size(), 32u);  // icons in at least two columns
+    EXPECT_GT(*xs.rbegin(), 100);
+    EXPECT_TRUE(hasTextPixels());
+}
+
+TEST_F(ListViewPaint, AForcedRepaintPaintsOnlyWhatChanged)
+{
+    fill(40);
+    updateWindow();
+    PaintLog log(viewport);
+    updateWindow();
+    EXPECT_TRUE(log.regions.empty()) << "nothing changed";
+
+    list.listItems()(3).setSubItems(2, QStringLiteral("gif image"));
+    updateWindow();
+    ASSERT_EQ(log.regions.size(), 1u);
+    const QRect row = log.regions[0].boundingRect();
+    EXPECT_EQ(row.width(), viewport->width());
+    EXPECT_LT(row.height(), viewport->height() / 4);
+
+    list.listItems()(5).setSmallIcon(QString());
+    list.listItems()(6).setSubItems(1, QStringLiteral("1 KB"));
+    updateWindow();
+    ASSERT_EQ(log.regions.size(), 2u);
+    EXPECT_EQ(log.regions[1].boundingRect().height(), 2 * row.height());
+
+    add(QStringLiteral("zzz.jpg"));  // appended far below the rows on screen
+    LVITEMA record{LVIF_STATE, 0, 0, 0x1000, 0xFFFFF000, 0, 0, 0, 0, 0};
+    send(list.hWnd(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&record));  // state images are not drawn
+    updateWindow();
+    EXPECT_EQ(log.regions.size(), 2u);
+
+    list.setSortOrder(1);
+    list.setSorted(true);
+    list.selectItem(1);
+    updateWindow();
+    ASSERT_EQ(log.regions.size(), 3u);
+    EXPECT_EQ(log.regions[2].boundingRect() & viewport->rect(), viewport->rect()) << "every row on screen moved";
+}
+
+TEST_F(ListViewPaint, ClearRepaintsTheRowsThatHeldEntries)
+{
+    fill(3);
+    updateWindow();
+    PaintLog log(viewport);
+    list.listItems().Clear();
+    updateWindow();
+    ASSERT_EQ(log.regions.size(), 1u);
+    EXPECT_LT(log.regions[0].boundingRect().height(), viewport->height() / 2);
+    EXPECT_TRUE(redColumns().empty());
+}
+
+}  // namespace
+}  // namespace qm::test
