@@ -18,9 +18,9 @@ public:
         if (member.compare(u"GetFile", Qt::CaseInsensitive) != 0) Raise(kErrNoSuchMember);
         if (args.size() != 1) Raise(kErrInvalidProcedureCall);
         const QString path = args[0].toString();
-        // A drive that is not there fails as it does for the folder list.
+        // As for pictures: a drive that is not ready is 68, a path on no drive 76.
         const auto posix = drives::toPosix(path);
-        if (!posix) Raise(kErrDeviceUnavailable);
+        if (!posix) Raise(path.size() >= 2 && path[1] == u':' && drives::find(path[0]) ? kErrDeviceUnavailable : kErrPathNotFound);
         // A folder is not a file.
         if (S_ISDIR(scripting::FileStatus(*posix).stx_mode)) Raise(kErrFileNotFound);
         return FromObject(std::make_shared<scripting::FileObject>(path, *posix));

@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GetFileFailure{"file_as_folder", "C:\\sub\\a.jpg\\x.jpg", kErrPathNotFound},
                       GetFileFailure{"folder_is_no_file", "C:\\sub", kErrFileNotFound},
                       GetFileFailure{"drive_not_ready", "D:\\a.jpg", kErrDeviceUnavailable},
-                      GetFileFailure{"no_such_drive", "Q:\\a.jpg", kErrDeviceUnavailable}),
+                      GetFileFailure{"no_such_drive", "Q:\\a.jpg", kErrPathNotFound},
+                      GetFileFailure{"no_drive_at_all", "a.jpg", kErrPathNotFound}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FileSystemObjectTest, UnreachableFileIsAnAccessFailure)
