@@ -2,6 +2,7 @@
 // one image per type, own images for shortcuts, the shared executable image,
 // and entries whose shell query fails.
 #include "app_support/explorer_fixture.h"
+#include "main_window/qstring_printer.h"
 #include "main_window/program_values.h"
 #include "platform/core/ansi.h"
 #include "platform/win32/kernel.h"
@@ -45,9 +46,7 @@ protected:
 
 TEST_F(ListEntriesTest, FilesOfOneTypeShareOneImage)
 {
-    writePicture(c.path("x.gif"), "gif");
-    writePicture(c.path("y.gif"), "gif");
-    c.add("z.gif");
+    for (const char* name : {"x.gif", "y.gif", "z.gif"}) c.add(name);  // typed by name
     start();
     window->Combo1.setListIndex(kGif);
     const QString type = shellType(u"x.gif"_s);

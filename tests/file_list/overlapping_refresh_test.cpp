@@ -2,6 +2,7 @@
 // filter or folder chosen meanwhile): the list ends up with one folder's
 // entries, each once.
 #include "app_support/explorer_fixture.h"
+#include "main_window/qstring_printer.h"
 #include "platform/win32/kernel.h"
 
 #include <QTimer>

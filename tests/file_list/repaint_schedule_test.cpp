@@ -1,8 +1,9 @@
 // Forced repaints during a scan: one after every 25 entries the search returns
 // ("." and ".." counted), none after the last.
 #include "app_support/explorer_fixture.h"
+#include "main_window/qstring_printer.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QEvent>
 
 #include <ostream>
@@ -21,8 +22,7 @@ class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(ListView& list) : list_(list)
     {
-        auto* view = list.widget()->findChild<QAbstractItemView*>();
-        if (view == nullptr) view = qobject_cast<QAbstractItemView*>(list.widget());
+        auto* view = qobject_cast<QAbstractScrollArea*>(list.widget());
         viewport_ = view != nullptr ? view->viewport() : nullptr;
         if (viewport_ != nullptr) viewport_->installEventFilter(this);
     }
@@ -59,8 +59,11 @@ class RepaintScheduleTest : public ExplorerTest, public ::testing::WithParamInte
 TEST_P(RepaintScheduleTest, RepaintsAfterEveryBatchAndNotAfterTheLast)
 {
     const RepaintCase& row = GetParam();
-    for (int i = 0; i < row.pictures; ++i) c.add(QByteArray::number(1000 + i) + ".jpg");
-    for (int i = 0; i < row.others; ++i) c.add(QByteArray::number(2000 + i) + ".txt");
+    // A repaint shows only what changed on screen. The 31st file made sorts
+    // first, so the second batch changes the top rows whether the search
+    // returns the files in the order they were made or in the reverse order.
+    for (int i = 0; i < row.pictures + row.others; ++i)
+        c.add((i == 30 ? QByteArray("0000") : QByteArray::number(1000 + i)) + (i < row.pictures ? ".jpg" : ".txt"));
     start();
     window->Combo1.setListIndex(kPcx);  // an empty list: paints during the yields show 0
     ASSERT_EQ(window->ListView1.listItems().Count(), 0);

@@ -1,7 +1,8 @@
 // The start-up on fixture drives: how often it scans, where it leaves the
 // folder and drive lists, and the path where the header font cannot be read.
 #include "app_support/explorer_fixture.h"
-#include "platform/core/handles.h"
+#include "main_window/qstring_printer.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/user.h"
 
 #include <QHeaderView>
@@ -156,9 +157,15 @@ TEST_F(StartUpTest, NoticeCaptionGetsASmallP)
 TEST_F(StartUpTest, UnreadableHeaderFontSkipsTheFolderSteps)
 {
     create("fotos");
+    // The header keeps the handle of a font that has been deleted since.
     const HWND header = static_cast<HWND>(SendMessageA(window->ListView1.hWnd(), LVM_GETHEADER, 0, 0));
-    const HFONT font = static_cast<HFONT>(SendMessageA(header, WM_GETFONT, 0, 0));
-    ASSERT_TRUE(handles::removeFont(font)) << "the header has a font of its own";
+    LOGFONTA description{};
+    ASSERT_GT(GetObjectA(static_cast<HFONT>(SendMessageA(header, WM_GETFONT, 0, 0)), sizeof description, &description),
+              0);
+    const HFONT font = CreateFontIndirectA(&description);
+    SendMessageA(header, WM_SETFONT, static_cast<WPARAM>(font), 0);
+    ASSERT_TRUE(DeleteObject(font));
+    ASSERT_EQ(static_cast<HFONT>(SendMessageA(header, WM_GETFONT, 0, 0)), font);
     countEvents();
     show();
 
@@ -178,7 +185,9 @@ TEST_F(StartUpTest, UnreadableHeaderFontSkipsTheFolderSteps)
     // The user can still choose a folder.
     window->Dir1.setPath(u"C:\\"_s);
     EXPECT_EQ(window->CurrentPath, u"C:\\\\"_s);
-    EXPECT_EQ(entries(), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+    QStringList listed = entries();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})) << "in the search's order, no sort set";
 }
 
 }  // namespace
