@@ -47,7 +47,7 @@ std::optional<QByteArray> toPosix(const QString& windowsPath)
 {
     if (windowsPath.size() < 2 || windowsPath[1] != u':') return std::nullopt;
     const Drive* drive = find(windowsPath[0]);
-    if (!drive || !drive->ready()) return std::nullopt;
+    if (!drive) return std::nullopt;
 
     // Doubled separators ("C:\\") count as one; "." is dropped and ".." goes
     // up, never above the drive's root.
@@ -71,10 +71,13 @@ std::optional<QByteArray> toPosix(const QString& windowsPath)
 
     QByteArray path = drive->root;
     bool resolving = true;
-    for (const QString& component : components) {
-        const QByteArray exact = ToAnsi(component);
-        if (resolving && !exists(joined(path, exact))) {
-            if (const auto match = caseInsensitiveMatch(path, component)) {
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const QByteArray exact = ToAnsi(components[i]);
+        const bool found = resolving && exists(joined(path, exact));
+        // A name found under the root proves the drive ready without a stat of its own.
+        if (i == 0 && !found && !drive->ready()) return std::nullopt;
+        if (resolving && !found) {
+            if (const auto match = caseInsensitiveMatch(path, components[i])) {
                 path = joined(path, *match);
                 continue;
             }
@@ -83,6 +86,7 @@ std::optional<QByteArray> toPosix(const QString& windowsPath)
         }
         path = joined(path, exact);
     }
+    if (components.isEmpty() && !drive->ready()) return std::nullopt;
     return path;
 }
 
