@@ -11,6 +11,13 @@
 namespace qm::test {
 namespace {
 
+QStringList names(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* t : texts) out << QString::fromUtf8(t);
+    return out;
+}
+
 class SortViewTest : public ExplorerTest {
 protected:
     void SetUp() override
@@ -44,7 +51,7 @@ protected:
 
 TEST_F(SortViewTest, StartUpSortsAscendingByNameWithOnlyTheOrderMarked)
 {
-    EXPECT_EQ(entries(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d9.jpg", "d10.jpg"}));
+    EXPECT_EQ(entries(), names({"a.jpg", "b.jpg", "c.jpg", "d9.jpg", "d10.jpg"}));
     const Marks m = marks();
     EXPECT_TRUE(m.az);
     EXPECT_FALSE(m.za);
@@ -163,8 +170,8 @@ TEST_F(SortViewTest, RealRightClickPopupAndHeaderClick)
     QWidget* target = view->findChild<QAbstractScrollArea*>() ? view->findChild<QAbstractScrollArea*>()->viewport()
                                                                : view;
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, 40));
-    EXPECT_EQ(captions, (QStringList{"View", "-", "In&vert All", "Select &All", "-", "Ascending Order",
-                                     "Decending Order", "-", "Order By"}));
+    EXPECT_EQ(captions, names({"View", "-", "In&vert All", "Select &All", "-", "Ascending Order", "Decending Order", "-",
+                             "Order By"}));
     EXPECT_EQ(list().SortOrder(), 1);
     EXPECT_TRUE(marks().za);
 

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QBuffer>
 #include <QImageWriter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,19 @@ void writePicture(const QByteArray& posixPath, const char* format, int width, in
     QImage img(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) img.setPixelColor(x, y, QColor((x * 40) % 256, (y * 40) % 256, 128));
+    if (qstrcmp(format, "gif") == 0) {
+        // Qt reads GIF but does not write it: netpbm's encoder does.
+        QBuffer ppm;
+        ppm.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&ppm, "PPM"));
+        QProcess encoder;
+        encoder.setStandardOutputFile(QFile::decodeName(posixPath));
+        encoder.start(QStringLiteral("ppmtogif"), {QStringLiteral("-quiet")});
+        encoder.write(ppm.data());
+        encoder.closeWriteChannel();
+        ASSERT_TRUE(encoder.waitForFinished(10000) && encoder.exitCode() == 0) << "ppmtogif failed";
+        return;
+    }
     QImageWriter writer(QFile::decodeName(posixPath), format);
     ASSERT_TRUE(writer.write(img)) << writer.errorString().toStdString();
 }
