@@ -39,15 +39,29 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double medianMs(int runs, const std::function<void()>& work)
+double ms(const std::function<void()>& work)
 {
-    std::vector<double> times;
+    const auto begin = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+struct Paired {
+    double first;  // median time of the first kind of work, ms
+    double ratio;  // median of first / second over the pairs
+};
+
+// Runs the two kinds of work in turns, so that drift of the machine's speed
+// reaches both alike.
+Paired paired(int runs, const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::vector<double> times, ratios;
     for (int i = 0; i < runs; ++i) {
-        const auto begin = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        const double a = ms(first);
+        times.push_back(a);
+        ratios.push_back(a / ms(second));
     }
-    return median(times);
+    return {median(times), median(ratios)};
 }
 
 void load(const QByteArray& path, const QSize& target)
@@ -106,19 +120,19 @@ int run()
     const int m = qm::bench::smallestScaleReaching(baseline, kPreviewBox.width(), kPreviewBox.height());
 
     load(baseline, kPreviewBox);  // warm: file in the page cache, plugins loaded
-    const double preview = medianMs(9, [&] { load(baseline, kPreviewBox); });
-    const double dct = medianMs(9, [&] { qm::bench::decodeJpeg(baseline, m); });
-    const double full = medianMs(5, [&] { load(baseline, QSize()); });
-    const double progressivePreview = medianMs(5, [&] { load(progressive, kPreviewBox); });
+    const Paired previewVsDct = paired(11, [&] { load(baseline, kPreviewBox); }, [&] { qm::bench::decodeJpeg(baseline, m); });
+    const Paired fullVsPreview = paired(5, [&] { load(baseline, QSize()); }, [&] { load(baseline, kPreviewBox); });
+    std::vector<double> progressiveTimes;
+    for (int i = 0; i < 5; ++i) progressiveTimes.push_back(ms([&] { load(progressive, kPreviewBox); }));
     const double peak = peakMibOfChild(huge);
 
-    std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", preview / dct);
-    std::printf("figure preview_24mp_full_vs_preview %.3f\n", full / preview);
-    std::printf("figure preview_24mp_ms %.1f\n", preview);
-    std::printf("figure preview_progressive_24mp_ms %.1f\n", progressivePreview);
+    std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", previewVsDct.ratio);
+    std::printf("figure preview_24mp_full_vs_preview %.3f\n", fullVsPreview.ratio);
+    std::printf("figure preview_24mp_ms %.1f\n", previewVsDct.first);
+    std::printf("figure preview_progressive_24mp_ms %.1f\n", median(progressiveTimes));
     std::printf("figure preview_50mp_peak_mib %.1f\n", peak);
     std::fflush(stdout);
-    std::fprintf(stderr, "libjpeg at %d/8: %.1f ms; full-size load: %.1f ms\n", m, dct, full);
+    std::fprintf(stderr, "libjpeg at %d/8; full-size load %.1f ms\n", m, fullVsPreview.first);
     return 0;
 }
 
