@@ -13,7 +13,6 @@
 namespace qm {
 
 namespace {
-constexpr int kIconSize = 16;
 constexpr int kDefaultListCellWidth = 120;
 constexpr int kReportScrollStep = 20;
 }  // namespace
@@ -40,8 +39,6 @@ ListCanvas::ListCanvas(QWidget* parent)
     setMode(Mode::List);
     relayout();
 }
-
-ListCanvas::~ListCanvas() = default;
 
 void ListCanvas::clear()
 {

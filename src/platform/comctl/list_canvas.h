@@ -30,9 +30,9 @@ class ListCanvas : public QAbstractScrollArea {
 public:
     enum class Mode { List, Report };
     static constexpr int kNone = -1;
+    static constexpr int kIconSize = 16;
 
     explicit ListCanvas(QWidget* parent);
-    ~ListCanvas() override;
 
     ListStore& store() { return store_; }
     const ListStore& store() const { return store_; }

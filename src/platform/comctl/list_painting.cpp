@@ -13,7 +13,6 @@
 namespace qm {
 
 namespace {
-constexpr int kIconSize = 16;
 constexpr int kGap = 2;         // around the icon and the label
 constexpr int kSubPadding = 6;  // inside the columns after the first
 constexpr uint8_t kSelected = 1;

@@ -3,6 +3,7 @@
 #include "list_view_fixture.h"
 
 #include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QPaintEvent>
 
 #include <set>
@@ -115,6 +116,35 @@ TEST_F(ListViewPaint, AForcedRepaintPaintsOnlyWhatChanged)
     updateWindow();
     ASSERT_EQ(log.regions.size(), 3u);
     EXPECT_EQ(log.regions[2].boundingRect() & viewport->rect(), viewport->rect()) << "every row on screen moved";
+}
+
+bool shows(QWidget* widget, const QColor& color)
+{
+    const QImage shot = widget->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == color) return true;
+    return false;
+}
+
+TEST_F(ListViewPaint, TheSelectionStaysShownWithoutTheFocus)
+{
+    QLineEdit elsewhere(form.widget());
+    elsewhere.show();
+    fill(5);
+    list.selectItem(2);
+    list.widget()->setFocus();
+    updateWindow();
+    const QPalette palette = list.widget()->palette();
+    EXPECT_TRUE(shows(viewport, palette.color(QPalette::Active, QPalette::Highlight)));
+
+    PaintLog log(viewport);
+    elsewhere.setFocus();
+    ASSERT_FALSE(list.widget()->hasFocus());
+    updateWindow();
+    ASSERT_EQ(log.regions.size(), 1u) << "the selected row, in its colours without the focus";
+    EXPECT_LT(log.regions[0].boundingRect().height(), viewport->height() / 4);
+    EXPECT_TRUE(shows(viewport, palette.color(QPalette::Inactive, QPalette::Highlight)));
 }
 
 TEST_F(ListViewPaint, ClearRepaintsTheRowsThatHeldEntries)
