@@ -85,8 +85,9 @@ int main(int argc, char** argv)
     list.addColumn(QStringLiteral("Created"), qm::ListView::Align::Right, 900);
     list.setView(3);
     qm::ImageList images;
-    const QStringList types = {QStringLiteral("jpeg image"), QStringLiteral("gif image"), QStringLiteral("png image"),
-                               QStringLiteral("bmp image"), QStringLiteral("tiff image")};
+    const QStringList types = {QStringLiteral("jpeg image"), QStringLiteral("gif image"),
+                               QStringLiteral("png image"), QStringLiteral("bmp image"),
+                               QStringLiteral("tiff image")};
     for (const QString& type : types) {
         QImage icon(16, 16, QImage::Format_RGB32);
         icon.fill(QColor::fromHsv(int(qHash(type) % 360), 200, 200));

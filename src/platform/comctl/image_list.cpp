@@ -58,7 +58,10 @@ const ListImage* ListImages::find(const QString& key) const
     return it == d_->byKey.constEnd() ? nullptr : &d_->images[*it];
 }
 
-int ListImages::Count() const { return int(d_->images.size()); }
+int ListImages::Count() const
+{
+    return int(d_->images.size());
+}
 
 ImageList::ImageList() : images_(*this) {}
 

@@ -15,8 +15,8 @@ class ImageList;
 
 struct ListImage {
     QString Key;
-    int Index = 0;   // 1-based position
-    QImage image;    // 16x16, mask colour already made transparent
+    int Index = 0;  // 1-based position
+    QImage image;   // 16x16, mask colour already made transparent
 };
 
 class ListImages {
@@ -25,7 +25,7 @@ public:
     // Appends under key; fails (35602) when the key is present. An empty key is
     // allowed and never matches a lookup.
     ListImage& Add(const QString& key, const Picture& picture);
-    ListImage& operator()(const QString& key);  // fails (35601) when absent
+    ListImage& operator()(const QString& key);        // fails (35601) when absent
     const ListImage* find(const QString& key) const;  // null when absent
     int Count() const;
 

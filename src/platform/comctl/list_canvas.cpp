@@ -18,7 +18,9 @@ constexpr int kReportScrollStep = 20;
 }  // namespace
 
 ListCanvas::ListCanvas(QWidget* parent)
-    : QAbstractScrollArea(parent), header_(new QHeaderView(Qt::Horizontal, this)), columns_(new QStandardItemModel(0, 0, this))
+    : QAbstractScrollArea(parent),
+      header_(new QHeaderView(Qt::Horizontal, this)),
+      columns_(new QStandardItemModel(0, 0, this))
 {
     // The header's model holds columns only, never rows.
     header_->setModel(columns_);
@@ -52,14 +54,18 @@ void ListCanvas::addColumn(const QString& text, Qt::Alignment align, int widthPi
     const int column = columns_->columnCount();
     columns_->insertColumn(column);
     columns_->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
-    columns_->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(align | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    columns_->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(align | Qt::AlignVCenter),
+                            Qt::TextAlignmentRole);
     header_->resizeSection(column, widthPixels);
     alignments_.push_back(align);
     wholeDirty_ = true;
     changed();
 }
 
-QString ListCanvas::columnText(int column) const { return columns_->headerData(column, Qt::Horizontal).toString(); }
+QString ListCanvas::columnText(int column) const
+{
+    return columns_->headerData(column, Qt::Horizontal).toString();
+}
 
 void ListCanvas::setMode(Mode mode)
 {
@@ -120,7 +126,8 @@ void ListCanvas::select(int slot)
 int ListCanvas::listCellWidth() const
 {
     // One width for every column of the list: that of the first report column.
-    return columns_->columnCount() > 0 ? std::max(kIconSize * 2, header_->sectionSize(0)) : kDefaultListCellWidth;
+    return columns_->columnCount() > 0 ? std::max(kIconSize * 2, header_->sectionSize(0))
+                                       : kDefaultListCellWidth;
 }
 
 ListCanvas::Layout ListCanvas::layout() const
@@ -254,10 +261,12 @@ void ListCanvas::mousePressEvent(QMouseEvent* event)
 void ListCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const bool click = event->button() == Qt::LeftButton && pressedOnEntry_ && viewport()->rect().contains(at);
+    const bool click =
+        event->button() == Qt::LeftButton && pressedOnEntry_ && viewport()->rect().contains(at);
     pressedOnEntry_ = false;
     if (mouseReleased)
-        mouseReleased(MouseButton(event->button()), ShiftState(event->modifiers()), viewport()->mapTo(this, at));
+        mouseReleased(MouseButton(event->button()), ShiftState(event->modifiers()),
+                      viewport()->mapTo(this, at));
     if (click && clicked) clicked();
 }
 
@@ -275,15 +284,32 @@ bool ListCanvas::navigate(int key)
     }
     int target = kNone;
     switch (key) {
-    case Qt::Key_Up: target = current - 1; break;
-    case Qt::Key_Down: target = current + 1; break;
-    case Qt::Key_Left: target = current - l.rows; break;
-    case Qt::Key_Right: target = current + l.rows; break;
-    case Qt::Key_PageUp: target = current - page; break;
-    case Qt::Key_PageDown: target = current + page; break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = count - 1; break;
-    default: return false;
+        case Qt::Key_Up:
+            target = current - 1;
+            break;
+        case Qt::Key_Down:
+            target = current + 1;
+            break;
+        case Qt::Key_Left:
+            target = current - l.rows;
+            break;
+        case Qt::Key_Right:
+            target = current + l.rows;
+            break;
+        case Qt::Key_PageUp:
+            target = current - page;
+            break;
+        case Qt::Key_PageDown:
+            target = current + page;
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = count - 1;
+            break;
+        default:
+            return false;
     }
     if (count == 0) return true;
     // Without a focused entry every move starts at the first one.

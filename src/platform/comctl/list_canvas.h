@@ -78,12 +78,12 @@ private:
     // Where the cells are: everything a cell's place on screen depends on.
     struct Layout {
         Mode mode = Mode::List;
-        int first = 0;      // position shown in cell 0
-        int rows = 1;       // cells per column on screen
-        int columns = 1;    // columns of cells on screen (1 in the report)
+        int first = 0;    // position shown in cell 0
+        int rows = 1;     // cells per column on screen
+        int columns = 1;  // columns of cells on screen (1 in the report)
         int cellWidth = 0;
         int rowHeight = 0;
-        int offset = 0;     // sideways scroll of the report, in pixels
+        int offset = 0;  // sideways scroll of the report, in pixels
         QSize viewport;
         bool operator==(const Layout&) const = default;
     };
@@ -92,7 +92,7 @@ private:
         bool known = false;    // painted whole since the layout was last changed
         uint32_t version = 0;  // of the entry shown; 0 for no entry
         uint8_t marks = 0;
-        qint64 icon = 0;       // image painted, 0 for none
+        qint64 icon = 0;  // image painted, 0 for none
         bool operator==(const Shown&) const = default;
     };
     struct Icon {

@@ -11,7 +11,8 @@ constexpr int kErrInvalidPropertyValue = 380;
 
 size_t subIndex(int index)
 {
-    if (index < 1 || index > ListStore::kSubItems) Raise(kErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    if (index < 1 || index > ListStore::kSubItems)
+        Raise(kErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
     return size_t(index - 1);
 }
 }  // namespace
@@ -76,8 +77,14 @@ ListItem ListItems::Add(const QString& text)
     return d.item(&view_, slot);
 }
 
-int ListItems::Count() const { return view_.d_->store.count(); }
+int ListItems::Count() const
+{
+    return view_.d_->store.count();
+}
 
-ListItem ListItems::operator()(int index) const { return view_.d_->item(&view_, view_.d_->slotAtIndex(index)); }
+ListItem ListItems::operator()(int index) const
+{
+    return view_.d_->item(&view_, view_.d_->slotAtIndex(index));
+}
 
 }  // namespace qm

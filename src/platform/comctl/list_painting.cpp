@@ -108,10 +108,12 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     const ListStore::Entry& e = store_.entry(slot);
     const int y = area.top() + (area.height() - kIconSize) / 2;
     if (const Icon* i = icon(e.icon)) painter.drawPixmap(area.left() + kGap, y, i->pixmap);
-    const QRect room(area.left() + kGap + kIconSize + kGap, area.top(), area.width() - 3 * kGap - kIconSize, area.height());
+    const QRect room(area.left() + kGap + kIconSize + kGap, area.top(), area.width() - 3 * kGap - kIconSize,
+                     area.height());
     const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, room.width());
     // Like the classic control, the selection covers the label, not the icon.
-    const QRect label(room.left(), room.top(), std::min(room.width(), fontMetrics().horizontalAdvance(shown) + 2 * kGap),
+    const QRect label(room.left(), room.top(),
+                      std::min(room.width(), fontMetrics().horizontalAdvance(shown) + 2 * kGap),
                       room.height());
     const uint8_t m = marks(int(slot));
     const QPalette::ColorGroup group = (m & kWidgetFocus) ? QPalette::Active : QPalette::Inactive;
@@ -122,7 +124,8 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = label;
-        option.backgroundColor = palette().color(group, (m & kSelected) ? QPalette::Highlight : QPalette::Base);
+        option.backgroundColor =
+            palette().color(group, (m & kSelected) ? QPalette::Highlight : QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
@@ -137,7 +140,8 @@ void ListCanvas::paintReportRow(QPainter& painter, const QRect& row, uint32_t sl
     const ListStore::Entry& e = store_.entry(slot);
     const int columns = int(alignments_.size());
     for (int c = 0; c < columns; ++c) {
-        const QRect area(header_->sectionViewportPosition(c), row.top(), header_->sectionSize(c), row.height());
+        const QRect area(header_->sectionViewportPosition(c), row.top(), header_->sectionSize(c),
+                         row.height());
         if (area.right() < 0 || area.left() > row.right()) continue;
         if (c == 0) {
             paintLabel(painter, area, slot, e.text);

@@ -11,7 +11,11 @@ void ListCanvas::changed()
     if (refreshPosted_) return;
     refreshPosted_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { if (refreshPosted_) refresh(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (refreshPosted_) refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void ListCanvas::refresh()

@@ -72,7 +72,10 @@ void ListStore::setSub(uint32_t slot, int index, const QString& text)
 }
 
 // State bits are kept, not drawn, so they leave the version alone.
-void ListStore::setState(uint32_t slot, uint32_t bits) { entries_[slot].state = bits; }
+void ListStore::setState(uint32_t slot, uint32_t bits)
+{
+    entries_[slot].state = bits;
+}
 
 void ListStore::clear()
 {
@@ -87,7 +90,8 @@ void ListStore::sortBy(int column, bool descending)
     sortColumn_ = column >= 0 && column <= kSubItems ? column : kSubItems + 1;
     descending_ = descending;
     prefixes_.clear();
-    for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot) setKey(slot, columnText(entries_[slot], sortColumn_));
+    for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot)
+        setKey(slot, columnText(entries_[slot], sortColumn_));
     std::vector<uint32_t> sorted(entries_.size());
     std::iota(sorted.begin(), sorted.end(), 0u);
     std::sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });

@@ -16,9 +16,12 @@ constexpr int32_t kDescending = 1;
 Qt::Alignment toQt(ListView::Align align)
 {
     switch (align) {
-    case ListView::Align::Right: return Qt::AlignRight;
-    case ListView::Align::Center: return Qt::AlignHCenter;
-    case ListView::Align::Left: break;
+        case ListView::Align::Right:
+            return Qt::AlignRight;
+        case ListView::Align::Center:
+            return Qt::AlignHCenter;
+        case ListView::Align::Left:
+            break;
     }
     return Qt::AlignLeft;
 }
@@ -32,10 +35,12 @@ void raise(const Handler& handler, Args&&... args)
 }  // namespace
 
 ListView::Impl::Impl(ListCanvas* c)
-    : canvas(c), store(c->store()),
-      listFont(c, [c](bool redraw) {
-          if (redraw) c->refresh();
-      }),
+    : canvas(c),
+      store(c->store()),
+      listFont(c,
+               [c](bool redraw) {
+                   if (redraw) c->refresh();
+               }),
       headerFont(c->header(), [c](bool redraw) {
           c->relayout();
           if (redraw) c->header()->viewport()->repaint();
@@ -43,8 +48,9 @@ ListView::Impl::Impl(ListCanvas* c)
 {
     hwnd = handles::addWindow(WindowEntry{[this](UINT m, WPARAM w, LPARAM l) { return message(m, w, l); },
                                           [c] { c->refresh(); }, c});
-    headerHwnd = handles::addWindow(WindowEntry{[this](UINT m, WPARAM w, LPARAM l) { return headerMessage(m, w, l); },
-                                                [c] { c->header()->viewport()->repaint(); }, c->header()});
+    headerHwnd =
+        handles::addWindow(WindowEntry{[this](UINT m, WPARAM w, LPARAM l) { return headerMessage(m, w, l); },
+                                       [c] { c->header()->viewport()->repaint(); }, c->header()});
 }
 
 ListView::Impl::~Impl()
@@ -62,7 +68,8 @@ uint32_t ListView::Impl::slotOf(uint32_t id) const
 
 uint32_t ListView::Impl::slotAtIndex(int index) const
 {
-    if (index < 1 || index > store.count()) Raise(kErrIndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    if (index < 1 || index > store.count())
+        Raise(kErrIndexOutOfBounds, QStringLiteral("Index out of bounds"));
     return store.slotAt(index - 1);
 }
 
@@ -89,7 +96,10 @@ ListView::ListView(Form& form)
 
 ListView::~ListView() = default;
 
-HWND ListView::hWnd() const { return d_->hwnd; }
+HWND ListView::hWnd() const
+{
+    return d_->hwnd;
+}
 
 ListItem ListView::SelectedItem() const
 {
@@ -98,21 +108,45 @@ ListItem ListView::SelectedItem() const
     return d_->item(const_cast<ListView*>(this), uint32_t(slot));
 }
 
-void ListView::selectItem(int index) { d_->canvas->select(int(d_->slotAtIndex(index))); }
+void ListView::selectItem(int index)
+{
+    d_->canvas->select(int(d_->slotAtIndex(index)));
+}
 
 void ListView::addColumn(const QString& text, Align align, int widthTwips)
 {
     d_->canvas->addColumn(text, toQt(align), TwipsToPixels(widthTwips));
 }
 
-void ListView::setSmallIcons(ImageList* list) { d_->canvas->setImages(list); }
-ImageList* ListView::SmallIcons() const { return d_->canvas->images(); }
+void ListView::setSmallIcons(ImageList* list)
+{
+    d_->canvas->setImages(list);
+}
+ImageList* ListView::SmallIcons() const
+{
+    return d_->canvas->images();
+}
 
-int16_t ListView::SortKey() const { return d_->sortKey; }
-void ListView::setSortKey(int16_t key) { d_->sortKey = key; }
-int32_t ListView::SortOrder() const { return d_->sortOrder; }
-void ListView::setSortOrder(int32_t order) { d_->sortOrder = order; }
-bool ListView::Sorted() const { return d_->sorted; }
+int16_t ListView::SortKey() const
+{
+    return d_->sortKey;
+}
+void ListView::setSortKey(int16_t key)
+{
+    d_->sortKey = key;
+}
+int32_t ListView::SortOrder() const
+{
+    return d_->sortOrder;
+}
+void ListView::setSortOrder(int32_t order)
+{
+    d_->sortOrder = order;
+}
+bool ListView::Sorted() const
+{
+    return d_->sorted;
+}
 
 // SortKey and SortOrder take effect here, as with the classic control: writing
 // them alone leaves the order as it stands.
@@ -126,7 +160,10 @@ void ListView::setSorted(bool sorted)
     d_->canvas->changed();
 }
 
-int32_t ListView::View() const { return d_->view; }
+int32_t ListView::View() const
+{
+    return d_->view;
+}
 
 void ListView::setView(int32_t view)
 {

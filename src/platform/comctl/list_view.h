@@ -28,8 +28,8 @@ public:
     void setSmallIcon(const QString& key);  // the key of an image of the bound list
     QString SubItems(int index) const;      // 1..3; "" when unset
     void setSubItems(int index, const QString& text);
-    int Index() const;                      // 1-based position in the current order
-    uint32_t state() const;                 // LVIS_* bits
+    int Index() const;       // 1-based position in the current order
+    uint32_t state() const;  // LVIS_* bits
 
 private:
     friend class ListView;
@@ -42,7 +42,7 @@ private:
 class ListItems {
 public:
     void Clear();
-    ListItem Add(const QString& text);   // appended (placed by the sort when Sorted)
+    ListItem Add(const QString& text);  // appended (placed by the sort when Sorted)
     int Count() const;
     ListItem operator()(int index) const;  // 1-based, current order; fails (35600) out of range
 
@@ -80,7 +80,7 @@ public:
     bool Sorted() const;
     void setSorted(bool sorted);  // true sorts at once, also when already true
     int32_t View() const;
-    void setView(int32_t view);   // 2 list, 3 report
+    void setView(int32_t view);  // 2 list, 3 report
 
     // Events; raised through RaiseEvent.
     std::function<void()> Click;

@@ -17,7 +17,7 @@ struct ListView::Impl {
 
     // A ListItem holds firstId + slot; a Clear moves firstId past every slot, so
     // the handles of the entries it removed are recognised as gone.
-    uint32_t slotOf(uint32_t id) const;  // fails (91) for an entry that is gone
+    uint32_t slotOf(uint32_t id) const;     // fails (91) for an entry that is gone
     uint32_t slotAtIndex(int index) const;  // 1-based; fails (35600) out of range
     ListItem item(ListView* owner, uint32_t slot) const { return ListItem(owner, firstId + slot); }
     uint32_t stateOf(uint32_t slot) const;

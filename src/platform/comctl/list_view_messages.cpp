@@ -15,12 +15,15 @@ constexpr WPARAM kAllItems = WPARAM(-1);
 LRESULT ListView::Impl::message(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case LVM_GETHEADER: return headerHwnd;
-    case LVM_SETITEMSTATE: return setItemState(wParam, reinterpret_cast<const LVITEMA*>(lParam));
-    case LVM_GETITEMSTATE:
-        if (wParam >= WPARAM(store.count())) return 0;
-        return LRESULT(stateOf(store.slotAt(int(wParam))) & UINT(lParam));
-    default: return WindowFont::takes(msg) ? listFont.message(msg, wParam, lParam) : 0;
+        case LVM_GETHEADER:
+            return headerHwnd;
+        case LVM_SETITEMSTATE:
+            return setItemState(wParam, reinterpret_cast<const LVITEMA*>(lParam));
+        case LVM_GETITEMSTATE:
+            if (wParam >= WPARAM(store.count())) return 0;
+            return LRESULT(stateOf(store.slotAt(int(wParam))) & UINT(lParam));
+        default:
+            return WindowFont::takes(msg) ? listFont.message(msg, wParam, lParam) : 0;
     }
 }
 

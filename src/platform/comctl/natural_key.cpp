@@ -7,7 +7,10 @@ namespace qm {
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 void appendUtf8(QByteArray& key, char32_t c)
 {
@@ -52,7 +55,8 @@ QByteArray NaturalKey(const QString& text)
             continue;
         }
         char32_t c = *p++;
-        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
         if (c < 0x80)
             appendUtf8(key, (c >= 'A' && c <= 'Z') ? c + 32 : c);
         else

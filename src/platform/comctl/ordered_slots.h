@@ -68,8 +68,9 @@ size_t OrderedSlots::insertSorted(uint32_t slot, Less less)
         return 0;
     }
     // Blocks are never empty. The first block whose last slot comes after the new one; else the last block.
-    auto it = std::partition_point(blocks_.begin(), blocks_.end(),
-                                   [&](const std::unique_ptr<Block>& b) { return !less(slot, b->ids.back()); });
+    auto it = std::partition_point(blocks_.begin(), blocks_.end(), [&](const std::unique_ptr<Block>& b) {
+        return !less(slot, b->ids.back());
+    });
     const size_t block = it == blocks_.end() ? blocks_.size() - 1 : size_t(it - blocks_.begin());
     const std::vector<uint32_t>& run = blocks_[block]->ids;
     const size_t offset = size_t(std::upper_bound(run.begin(), run.end(), slot, less) - run.begin());

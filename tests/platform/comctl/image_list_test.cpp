@@ -35,7 +35,8 @@ protected:
 TEST_F(ImageListTest, KeysAreUniqueAndLookedUp)
 {
     images.Add(QStringLiteral("jpeg image"), solid(Qt::red));
-    EXPECT_EQ(failureOf([&] { images.Add(QStringLiteral("jpeg image"), solid(Qt::blue)); }), kErrKeyNotUnique);
+    EXPECT_EQ(failureOf([&] { images.Add(QStringLiteral("jpeg image"), solid(Qt::blue)); }),
+              kErrKeyNotUnique);
     EXPECT_EQ(images.Count(), 1);
     EXPECT_EQ(images(QStringLiteral("jpeg image")).Key, QStringLiteral("jpeg image"));
     EXPECT_EQ(images(QStringLiteral("jpeg image")).image.pixelColor(0, 0), QColor(Qt::red));

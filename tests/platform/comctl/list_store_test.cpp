@@ -20,7 +20,10 @@ struct SortCase {
     bool descending;
     std::vector<uint32_t> order;  // slots, that is rows of kRows
 };
-void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<uint32_t> orderOf(const ListStore& store)
 {
@@ -63,17 +66,18 @@ TEST_P(StoreSort, SortingAgainChangesNothing)
     EXPECT_EQ(orderOf(store), GetParam().order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, StoreSort,
-                         ::testing::Values(SortCase{"name_ascending", 0, false, {3, 5, 1, 4, 0, 2}},
-                                           SortCase{"name_descending", 0, true, {2, 0, 4, 1, 5, 3}},
-                                           SortCase{"size_ascending_keeps_adding_order", 1, false, {0, 1, 2, 3, 4, 5}},
-                                           SortCase{"size_descending_keeps_adding_order", 1, true, {0, 1, 2, 3, 4, 5}},
-                                           SortCase{"type_ascending_ties_by_adding", 2, false, {3, 2, 5, 0, 1, 4}},
-                                           SortCase{"type_descending_ties_by_adding", 2, true, {0, 1, 4, 2, 5, 3}},
-                                           SortCase{"created_ascending_keeps_adding_order", 3, false, {0, 1, 2, 3, 4, 5}},
-                                           SortCase{"created_descending_keeps_adding_order", 3, true, {0, 1, 2, 3, 4, 5}},
-                                           SortCase{"column_past_the_last_keeps_adding_order", 9, false, {0, 1, 2, 3, 4, 5}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Columns, StoreSort,
+    ::testing::Values(SortCase{"name_ascending", 0, false, {3, 5, 1, 4, 0, 2}},
+                      SortCase{"name_descending", 0, true, {2, 0, 4, 1, 5, 3}},
+                      SortCase{"size_ascending_keeps_adding_order", 1, false, {0, 1, 2, 3, 4, 5}},
+                      SortCase{"size_descending_keeps_adding_order", 1, true, {0, 1, 2, 3, 4, 5}},
+                      SortCase{"type_ascending_ties_by_adding", 2, false, {3, 2, 5, 0, 1, 4}},
+                      SortCase{"type_descending_ties_by_adding", 2, true, {0, 1, 4, 2, 5, 3}},
+                      SortCase{"created_ascending_keeps_adding_order", 3, false, {0, 1, 2, 3, 4, 5}},
+                      SortCase{"created_descending_keeps_adding_order", 3, true, {0, 1, 2, 3, 4, 5}},
+                      SortCase{"column_past_the_last_keeps_adding_order", 9, false, {0, 1, 2, 3, 4, 5}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ListStore, AnEditOfTheSortColumnMovesTheEntry)
 {

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 // Failures name the texts, not their bytes.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
 
 namespace qm::test {
 

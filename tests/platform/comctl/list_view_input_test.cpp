@@ -24,7 +24,9 @@ protected:
         list.MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
             log << QStringLiteral("MouseUp %1 %2 %3 %4").arg(button).arg(shift).arg(x).arg(y);
         };
-        list.ColumnClick = [this](const ColumnHeader& h) { log << QStringLiteral("ColumnClick %1 %2").arg(h.Index).arg(h.Text); };
+        list.ColumnClick = [this](const ColumnHeader& h) {
+            log << QStringLiteral("ColumnClick %1 %2").arg(h.Index).arg(h.Text);
+        };
         viewport = static_cast<QAbstractScrollArea*>(list.widget())->viewport();
     }
     QString selected()
@@ -73,7 +75,8 @@ TEST_F(ListViewInput, RightButtonRaisesMouseUpTwoAndKeepsTheSelection)
 
 TEST_F(ListViewInput, HeaderClickRaisesColumnClickWithItsIndex)
 {
-    auto* header = qobject_cast<QHeaderView*>(handles::window(HWND(send(list.hWnd(), LVM_GETHEADER, 0, 0)))->widget);
+    auto* header =
+        qobject_cast<QHeaderView*>(handles::window(HWND(send(list.hWnd(), LVM_GETHEADER, 0, 0)))->widget);
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(header->isVisible());
     for (int section : {2, 0}) {

@@ -36,7 +36,8 @@ protected:
     }
     void fill(int count)
     {
-        for (int i = 0; i < count; ++i) add(QStringLiteral("file%1.jpg").arg(i)).setSmallIcon(QStringLiteral("red"));
+        for (int i = 0; i < count; ++i)
+            add(QStringLiteral("file%1.jpg").arg(i)).setSmallIcon(QStringLiteral("red"));
     }
     // Columns of the grabbed list that show red icon pixels.
     std::set<int> redColumns()
@@ -115,7 +116,8 @@ TEST_F(ListViewPaint, AForcedRepaintPaintsOnlyWhatChanged)
     list.selectItem(1);
     updateWindow();
     ASSERT_EQ(log.regions.size(), 3u);
-    EXPECT_EQ(log.regions[2].boundingRect() & viewport->rect(), viewport->rect()) << "every row on screen moved";
+    EXPECT_EQ(log.regions[2].boundingRect() & viewport->rect(), viewport->rect())
+        << "every row on screen moved";
 }
 
 bool shows(QWidget* widget, const QColor& color)

@@ -27,7 +27,8 @@ TEST_F(ListViewSort, PropertiesReadBackAndSurviveClear)
     add(QStringLiteral("a.jpg"), QStringLiteral("a"));
     add(QStringLiteral("b.jpg"), QStringLiteral("c"));
     add(QStringLiteral("c.jpg"), QStringLiteral("b"));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("a.jpg")}));
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("a.jpg")}));
 }
 
 TEST_F(ListViewSort, SortedTrueSortsAtOnceAlsoWhenAlreadyTrue)
@@ -35,15 +36,18 @@ TEST_F(ListViewSort, SortedTrueSortsAtOnceAlsoWhenAlreadyTrue)
     add(QStringLiteral("img10.jpg"), QStringLiteral("b"));
     add(QStringLiteral("img9.jpg"), QStringLiteral("a"));
     add(QStringLiteral("img100.jpg"), QStringLiteral("c"));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img10.jpg"), QStringLiteral("img9.jpg"), QStringLiteral("img100.jpg")}));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img10.jpg"), QStringLiteral("img9.jpg"),
+                                    QStringLiteral("img100.jpg")}));
     list.setSorted(true);
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img9.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img100.jpg")}));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img9.jpg"), QStringLiteral("img10.jpg"),
+                                    QStringLiteral("img100.jpg")}));
     // Key and order alone do not sort; Sorted true again does.
     list.setSortKey(2);
     list.setSortOrder(1);
     EXPECT_EQ(list.listItems()(1).Text(), QStringLiteral("img9.jpg"));
     list.setSorted(true);
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img100.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img9.jpg")}));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("img100.jpg"), QStringLiteral("img10.jpg"),
+                                    QStringLiteral("img9.jpg")}));
     EXPECT_EQ(list.listItems()(3).Index(), 3);
 }
 
@@ -64,7 +68,10 @@ struct FillCase {
     int16_t key;
     int32_t order;
 };
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ListViewFill : public ListViewFixture, public ::testing::WithParamInterface<FillCase> {};
 
@@ -78,8 +85,11 @@ TEST_P(ListViewFill, OrderHoldsAtEveryForcedRepaint)
     std::vector<int> numbers(1200);
     std::iota(numbers.begin(), numbers.end(), 0);
     std::shuffle(numbers.begin(), numbers.end(), std::mt19937(3));
-    const QString types[] = {QStringLiteral("jpeg image"), QStringLiteral("gif image"), QStringLiteral("bmp image")};
-    auto column = [&](int i) { return c.key == 0 ? list.listItems()(i).Text() : list.listItems()(i).SubItems(c.key); };
+    const QString types[] = {QStringLiteral("jpeg image"), QStringLiteral("gif image"),
+                             QStringLiteral("bmp image")};
+    auto column = [&](int i) {
+        return c.key == 0 ? list.listItems()(i).Text() : list.listItems()(i).SubItems(c.key);
+    };
     int count = 0;
     for (int n : numbers) {
         ListItem item = list.listItems().Add(QStringLiteral("img%1.jpg").arg(n));
@@ -102,8 +112,10 @@ TEST_P(ListViewFill, OrderHoldsAtEveryForcedRepaint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ListViewFill,
-                         ::testing::Values(FillCase{"name_ascending", 0, 0}, FillCase{"name_descending", 0, 1},
-                                           FillCase{"type_ascending", 2, 0}, FillCase{"type_descending", 2, 1}),
+                         ::testing::Values(FillCase{"name_ascending", 0, 0},
+                                           FillCase{"name_descending", 0, 1},
+                                           FillCase{"type_ascending", 2, 0},
+                                           FillCase{"type_descending", 2, 1}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

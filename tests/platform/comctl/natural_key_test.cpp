@@ -12,16 +12,21 @@ struct KeyCase {
     int sign;  // of comparing a with b
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NaturalKeyOrder : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(NaturalKeyOrder, ComparesAsExpected)
 {
     const KeyCase& c = GetParam();
-    const int got = CompareNaturalKeys(NaturalKey(QString::fromUtf16(c.a)), NaturalKey(QString::fromUtf16(c.b)));
+    const int got =
+        CompareNaturalKeys(NaturalKey(QString::fromUtf16(c.a)), NaturalKey(QString::fromUtf16(c.b)));
     EXPECT_EQ((got > 0) - (got < 0), c.sign);
-    const int back = CompareNaturalKeys(NaturalKey(QString::fromUtf16(c.b)), NaturalKey(QString::fromUtf16(c.a)));
+    const int back =
+        CompareNaturalKeys(NaturalKey(QString::fromUtf16(c.b)), NaturalKey(QString::fromUtf16(c.a)));
     EXPECT_EQ((back > 0) - (back < 0), -c.sign);
 }
 
@@ -43,22 +48,21 @@ TEST_P(NaturalKeyOrder, PrefixesAgreeOrDefer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NaturalKeyOrder,
-    ::testing::Values(KeyCase{"shorter_number_first", u"img2.jpg", u"img10.jpg", -1},
-                      KeyCase{"equal_length_by_digits", u"img19", u"img20", -1},
-                      KeyCase{"case_folded", u"FOTO.JPG", u"foto.jpg", 0},
-                      KeyCase{"leading_zeros_fold", u"a007", u"a7", 0},
-                      KeyCase{"prefix_first", u"a", u"a1", -1},
-                      KeyCase{"digits_before_letters", u"a1", u"ab", -1},
-                      KeyCase{"dot_before_digits", u"file.jpg", u"file1.jpg", -1},
-                      KeyCase{"number_then_text", u"2b", u"10a", -1},
-                      KeyCase{"long_numbers", u"x99999999999999999999", u"x100000000000000000000", -1},
-                      KeyCase{"accented_after_ascii", u"zeta", u"\u00e9te", -1},
-                      KeyCase{"accented_case_folded", u"\u00c9TE", u"\u00e9te", 0},
-                      KeyCase{"empty_first", u"", u"0", -1},
-                      KeyCase{"escaped_byte_after_text", u"a\xdc80", u"a\u00ff", 1},
-                      KeyCase{"long_names_differ_late", u"holiday photos 2023 - 9.jpg", u"holiday photos 2023 - 10.jpg", -1},
-                      KeyCase{"long_names_equal", u"Holiday Photos 2023.jpg", u"holiday photos 2023.jpg", 0},
-                      KeyCase{"zero_runs_then_more", u"a0", u"a0\u0001", -1}),
+    ::testing::Values(
+        KeyCase{"shorter_number_first", u"img2.jpg", u"img10.jpg", -1},
+        KeyCase{"equal_length_by_digits", u"img19", u"img20", -1},
+        KeyCase{"case_folded", u"FOTO.JPG", u"foto.jpg", 0}, KeyCase{"leading_zeros_fold", u"a007", u"a7", 0},
+        KeyCase{"prefix_first", u"a", u"a1", -1}, KeyCase{"digits_before_letters", u"a1", u"ab", -1},
+        KeyCase{"dot_before_digits", u"file.jpg", u"file1.jpg", -1},
+        KeyCase{"number_then_text", u"2b", u"10a", -1},
+        KeyCase{"long_numbers", u"x99999999999999999999", u"x100000000000000000000", -1},
+        KeyCase{"accented_after_ascii", u"zeta", u"\u00e9te", -1},
+        KeyCase{"accented_case_folded", u"\u00c9TE", u"\u00e9te", 0}, KeyCase{"empty_first", u"", u"0", -1},
+        KeyCase{"escaped_byte_after_text", u"a\xdc80", u"a\u00ff", 1},
+        KeyCase{"long_names_differ_late", u"holiday photos 2023 - 9.jpg", u"holiday photos 2023 - 10.jpg",
+                -1},
+        KeyCase{"long_names_equal", u"Holiday Photos 2023.jpg", u"holiday photos 2023.jpg", 0},
+        KeyCase{"zero_runs_then_more", u"a0", u"a0\u0001", -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
