@@ -167,8 +167,7 @@ TEST_F(SortViewTest, RealRightClickPopupAndHeaderClick)
             if (a->text() == u"Decending Order") menu->setActiveAction(a);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    QWidget* target = view->findChild<QAbstractScrollArea*>() ? view->findChild<QAbstractScrollArea*>()->viewport()
-                                                               : view;
+    QWidget* target = static_cast<QAbstractScrollArea*>(view)->viewport();
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, 40));
     EXPECT_EQ(captions, names({"View", "-", "In&vert All", "Select &All", "-", "Ascending Order", "Decending Order", "-",
                              "Order By"}));
