@@ -164,8 +164,8 @@ int main(int argc, char** argv)
     window->Dir1.setPath(QStringLiteral("C:\\100k"));
     std::vector<double> fills, clears;
     for (int i = 0; i < 5; ++i) fills.push_back(fillOnce(*window));
-    for (int i = 0; i < 5; ++i) clears.push_back(clearOnce(*window));
     const int listed = window->ListView1.listItems().Count();
+    for (int i = 0; i < 5; ++i) clears.push_back(clearOnce(*window));
     window.reset();
 
     QProcess child;

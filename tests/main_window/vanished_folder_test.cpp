@@ -99,6 +99,7 @@ TEST_P(VanishDuringEventTest, RecoveryLeavesASoundStateAndTheProgramRunning)
 const VanishCase kVanishCases[] = {
     {"FolderBelowRoot", "C:\\old", "old"},
     {"FolderAndItsParent", "C:\\a\\b", "a"},
+    {"FolderBelowAFolder", "C:\\a\\b", "a/b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Navigation, VanishDuringEventTest, ::testing::ValuesIn(kVanishCases),
