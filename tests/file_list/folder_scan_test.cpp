@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <vector>
+
 namespace qm::test {
 namespace {
 
@@ -70,10 +72,10 @@ TEST_F(FolderScanTest, EmptyCurrentPathScansNothing)
 TEST_F(FolderScanTest, PointerIsTheHourglassWhileScanningAndDefaultAfter)
 {
     start();
-    QList<int> seen;
-    QTimer::singleShot(0, [&] { seen << window->form.MousePointer(); });
+    std::vector<int> seen;
+    QTimer::singleShot(0, [&] { seen.push_back(window->form.MousePointer()); });
     window->RefreshFileList();
-    EXPECT_EQ(seen, QList<int>{13});
+    EXPECT_EQ(seen, std::vector<int>{13});
     EXPECT_EQ(window->form.MousePointer(), 0);
 }
 

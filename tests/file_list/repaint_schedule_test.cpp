@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include <ostream>
+#include <vector>
 
 namespace qm::test {
 namespace {
@@ -31,12 +32,12 @@ public:
         if (viewport_ != nullptr) viewport_->removeEventFilter(this);
     }
     bool found() const { return viewport_ != nullptr; }
-    QList<int> counts;
+    std::vector<int> counts;  // std::vector: QList<int> == of empty lists is UB in Qt 6.4
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == viewport_ && event->type() == QEvent::Paint) counts << list_.listItems().Count();
+        if (watched == viewport_ && event->type() == QEvent::Paint) counts.push_back(list_.listItems().Count());
         return false;
     }
 
@@ -50,7 +51,7 @@ struct RepaintCase {
     int filter;
     int pictures;    // .jpg files
     int others;      // .txt files
-    QList<int> at;   // entries listed at each forced repaint
+    std::vector<int> at;  // entries listed at each forced repaint
 };
 void PrintTo(const RepaintCase& row, std::ostream* os) { *os << row.name; }
 
@@ -74,9 +75,9 @@ TEST_P(RepaintScheduleTest, RepaintsAfterEveryBatchAndNotAfterTheLast)
     window->Combo1.setListIndex(row.filter);
 
     EXPECT_EQ(window->ListView1.listItems().Count(), row.filter == kAllFiles ? row.pictures + row.others : row.pictures);
-    EXPECT_EQ(CallLog::count(u"UpdateWindow"_s), row.at.size());
-    QList<int> forced = recorder.counts;
-    forced.removeAll(0);
+    EXPECT_EQ(CallLog::count(u"UpdateWindow"_s), int(row.at.size()));
+    std::vector<int> forced = recorder.counts;
+    std::erase(forced, 0);
     EXPECT_EQ(forced, row.at);
 }
 
