@@ -7,6 +7,7 @@
 #include "platform/scripting/file_system_object.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

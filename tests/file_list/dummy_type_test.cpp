@@ -2,7 +2,6 @@
 // any drawing. The real MIME database has no such type, so this program adds
 // one in a private data folder before anything reads the database.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 // Each filter entry and the files of one fixture folder that it lists.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 
 #include <ostream>
 

@@ -1,6 +1,5 @@
 // What one refresh lists, and what it leaves alone when it does not scan.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "main_window/program_values.h"
 #include "platform/core/ansi.h"
 #include "platform/win32/kernel.h"

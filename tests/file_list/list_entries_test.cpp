@@ -2,7 +2,6 @@
 // one image per type, own images for shortcuts, the shared executable image,
 // and entries whose shell query fails.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "main_window/program_values.h"
 #include "platform/core/ansi.h"
 #include "platform/win32/kernel.h"

@@ -2,7 +2,6 @@
 // filter or folder chosen meanwhile): the list ends up with one folder's
 // entries, each once.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "platform/win32/kernel.h"
 
 #include <QTimer>

@@ -1,7 +1,6 @@
 // Forced repaints during a scan: one after every 25 entries the search returns
 // ("." and ".." counted), none after the last.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

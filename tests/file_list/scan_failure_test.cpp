@@ -1,7 +1,6 @@
 // A failure that ends a scan part-way leaves what a normal end leaves: the
 // default pointer, DosIconAdded false, no search open; the next scan works.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "platform/core/failure.h"
 #include "platform/win32/kernel.h"
 

@@ -1,6 +1,5 @@
 // The window as it paints: a grab of the real widgets after the start-up.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "platform/core/handles.h"
 #include "platform/win32/user.h"
 

@@ -1,7 +1,6 @@
 // Choosing drives and opening folders: what becomes CurrentPath, what is
 // scanned, and what a drive that is not ready leaves alone.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 
 #include <QApplication>
 #include <QMessageBox>

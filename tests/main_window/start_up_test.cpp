@@ -1,7 +1,6 @@
 // The start-up on fixture drives: how often it scans, where it leaves the
 // folder and drive lists, and the path where the header font cannot be read.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/user.h"
 

@@ -1,6 +1,5 @@
 // The keyboard tab order, driven with real key events from the folder list.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 
 #include <QApplication>
 #include <QtTest/QTest>

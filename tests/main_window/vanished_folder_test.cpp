@@ -2,7 +2,6 @@
 // sound state (CurrentPath empty or a folder ending in "\", the folder list on a
 // folder) and the program running.
 #include "app_support/explorer_fixture.h"
-#include "main_window/qstring_printer.h"
 #include "platform/drives/drives.h"
 #include "platform/win32/kernel.h"
 

@@ -3,10 +3,12 @@
 #include "platform/comctl/image_list.h"
 
 #include "platform/core/failure.h"
+#include "support/failure_of.h"
 
 #include <gtest/gtest.h>
 
 namespace qm {
+using test::failureOf;
 namespace {
 
 Picture solid(QColor color, int size = 16)
@@ -14,16 +16,6 @@ Picture solid(QColor color, int size = 16)
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(color);
     return Picture(image);
-}
-
-int failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
 }
 
 class ImageListTest : public ::testing::Test {

@@ -5,17 +5,12 @@
 #include "platform/comctl/list_view.h"
 #include "platform/core/handles.h"
 #include "platform/forms/form.h"
+#include "support/qt_printers.h"
 
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-// Failures name the texts, not their bytes.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << text.toStdString();
-}
 
 namespace qm::test {
 

@@ -3,19 +3,10 @@
 #include "list_view_fixture.h"
 
 #include "platform/core/failure.h"
+#include "support/failure_of.h"
 
 namespace qm::test {
 namespace {
-
-int failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 using ListViewSelection = ListViewFixture;
 

@@ -1,7 +1,8 @@
 // Objects made by their identifier, and objects carried in variants.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/failure.h"
 #include "platform/forms/automation.h"
+#include "support/failure_of.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ class Echo : public AutomationObject {
 public:
     QVariant Invoke(const QString& member, const QVariantList&) override { return member; }
 };
-
-int failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Failure& f) {
-        return f.number();
-    }
-    return 0;
-}
 
 TEST(Automation, IdentifiersAreCaseInsensitiveAndEachCreationIsANewObject)
 {

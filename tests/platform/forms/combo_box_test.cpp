@@ -1,8 +1,9 @@
 // The drop-down list: entries in the order added, ListIndex and Click.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/failure.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/form.h"
+#include "support/failure_of.h"
 
 #include <QComboBox>
 #include <QtTest/QTest>
@@ -20,15 +21,6 @@ protected:
     {
         for (const QString& text : {u"Archivos Jpg"_s, u"Archivos Bmp"_s, u"Todos los Archivos"_s}) box.AddItem(text);
         box.Click = [this] { clicks.push_back(box.ListIndex()); };
-    }
-    int failureOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const Failure& f) {
-            return f.number();
-        }
-        return 0;
     }
     QComboBox* combo() const { return static_cast<QComboBox*>(box.widget()); }
 

@@ -1,6 +1,6 @@
 // The folder list: what Path reads and accepts, what it shows, and opening an
 // entry with the mouse or the keyboard.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/ansi.h"
 #include "platform/forms/dir_list_box.h"
 #include "platform/forms/form.h"

@@ -1,5 +1,5 @@
 // The drive list: its entries, Drive, and Change only when the drive changes.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/forms/drive_list_box.h"
 #include "platform/forms/form.h"
 #include "drives_fixture.h"

@@ -1,6 +1,6 @@
 // Events raised by property writes run nested, to completion, before the write
 // returns; an event procedure that writes another property nests one deeper.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/call_log.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/dir_list_box.h"

@@ -1,6 +1,6 @@
 // The window: fixed size without a maximise button, its handle, the busy
 // pointer, and Load before it shows.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/call_log.h"
 #include "platform/core/handles.h"
 #include "platform/forms/form.h"

@@ -1,6 +1,6 @@
 // The image control: a stretched picture inside a single border; Click on a
 // left-button click.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image_control.h"
 

@@ -1,5 +1,5 @@
 // Menu trees and control arrays sharing one Click with the entry's Index.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/failure.h"
 #include "platform/forms/menu.h"
 

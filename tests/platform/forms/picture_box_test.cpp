@@ -1,6 +1,6 @@
 // The picture box's persistent drawing: drawn through hDC, read through Image,
 // blanked by the empty picture.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/handles.h"
 #include "platform/forms/form.h"
 #include "platform/forms/picture_box.h"

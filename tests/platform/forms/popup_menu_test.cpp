@@ -1,6 +1,6 @@
 // PopupMenu: the entries of a hidden, disabled menu shown as a popup; the chosen
 // entry's Click runs before PopupMenu returns; dismissing it runs nothing.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/call_log.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"

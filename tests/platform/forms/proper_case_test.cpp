@@ -1,5 +1,5 @@
 // Proper case: words break only at blanks and NUL, tab, LF, VT, FF and CR.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/ansi.h"
 #include "platform/core/failure.h"
 #include "platform/forms/runtime.h"

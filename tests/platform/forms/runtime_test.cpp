@@ -1,5 +1,5 @@
 // Clipboard.Clear and DoEvents do their work and are logged.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/core/call_log.h"
 #include "platform/forms/runtime.h"
 

@@ -1,6 +1,6 @@
 // Tab order by TabIndex, whatever the order of creation; labels, the image and
 // hidden picture boxes never take the focus.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/dir_list_box.h"
 #include "platform/forms/drive_list_box.h"

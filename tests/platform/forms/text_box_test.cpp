@@ -1,6 +1,6 @@
 // The text box: Text reads back as written, CR LF shown as line breaks; locked
 // means selectable and copyable but never edited.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "platform/forms/form.h"
 #include "platform/forms/text_box.h"
 

@@ -7,6 +7,7 @@
 #include "platform/win32/child_run.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
+#include "support/failure_of.h"
 
 #include <QDateTime>
 
@@ -18,16 +19,6 @@
 
 namespace qm::test {
 namespace {
-
-int failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Failure& f) {
-        return f.number();
-    }
-    return 0;
-}
 
 QDateTime local(const statx_timestamp& t)
 {
