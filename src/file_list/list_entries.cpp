@@ -17,6 +17,10 @@ constexpr UINT kFirstQueryFlags = SHGFI_SYSICONINDEX | SHGFI_EXETYPE | SHGFI_TYP
                                   SHGFI_SHELLICONSIZE | SHGFI_SMALLICON;
 static_assert(kFirstQueryFlags == 0x6605);
 
+// A fixed-width field's bytes; decoding stops at its first NUL, which TrimNull
+// would cut at anyway, so no scan decodes 260 bytes a file.
+QByteArray ansiField(const char* field, size_t size) { return QByteArray(field, qstrnlen(field, size)); }
+
 bool inApplicationGroup(const QString& typeName)
 {
     return typeName == u"application" || typeName == u"\u00EF\u00F0\u00E8\u00EB\u00EE\u00E6\u00E5\u00ED\u00E8\u00E5";
@@ -38,7 +42,7 @@ int32_t ExplorerForm::DrawSmallIcon(int32_t imageListHandle)
 
 void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
 {
-    const QString name = TrimNull(FromAnsi(QByteArray(findData.cFileName, sizeof findData.cFileName)));
+    const QString name = TrimNull(FromAnsi(ansiField(findData.cFileName, sizeof findData.cFileName)));
     if (name == u"." || name == u"..") return;
 
     const QByteArray path = ToAnsi(CurrentPath + name);
@@ -74,7 +78,7 @@ void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
                                                          kFirstQueryFlags));
     });
     repairing([&] {
-        typeName = LCase(TrimNull(FromAnsi(QByteArray(ShellInfo.szTypeName, sizeof ShellInfo.szTypeName))));
+        typeName = LCase(TrimNull(FromAnsi(ansiField(ShellInfo.szTypeName, sizeof ShellInfo.szTypeName))));
         imageKey = typeName;
     });
     repairing([&] {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 namespace qm::test {
 namespace {
 
@@ -94,6 +96,20 @@ TEST_F(FolderScanTest, AllFilesListsSubfoldersButNotTheDots)
         EXPECT_NE(window->ImageList1.listImages().find(item.SmallIcon()), nullptr);
     }
     EXPECT_NE(items(3).SubItems(2), items(1).SubItems(2)) << "a folder is not typed as a picture";
+}
+
+// The scan types files by name without a stat; what the search saw of each
+// entry keeps a folder or a link with a picture's name from passing for one.
+TEST_F(FolderScanTest, FolderAndLinkWithAPictureNameAreNotTypedAsPictures)
+{
+    c.addDir("vacaciones.jpg");
+    ASSERT_EQ(::symlink("a.jpg", c.path("enlace.jpg").constData()), 0);
+    start();
+    ASSERT_EQ(entries(), (QStringList{u"a.jpg"_s, u"enlace.jpg"_s, u"vacaciones.jpg"_s}));
+    auto& items = window->ListView1.listItems();
+    EXPECT_EQ(items(1).SubItems(2), u"jpeg image"_s);
+    EXPECT_EQ(items(2).SubItems(2), u"shortcut"_s);
+    EXPECT_EQ(items(3).SubItems(2), u"folder"_s);
 }
 
 TEST_F(FolderScanTest, NoMatchEmptiesTheListAndLeavesOnlyTheSeed)

@@ -70,10 +70,11 @@ QByteArray ToAnsi(const QString& text)
     return out;
 }
 
-void CopyToAnsiField(const QString& text, char* field, int size)
+void CopyToAnsiField(const QString& text, char* field, int size) { CopyToAnsiField(ToAnsi(text), field, size); }
+
+void CopyToAnsiField(const QByteArray& bytes, char* field, int size)
 {
     if (size <= 0) return;
-    const QByteArray bytes = ToAnsi(text);
     int len = static_cast<int>(qMin<qsizetype>(bytes.size(), size - 1));
     // Step back over a cut UTF-8 sequence.
     if (len < bytes.size()) {

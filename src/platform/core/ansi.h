@@ -16,5 +16,6 @@ QByteArray ToAnsi(const QString& text);
 // Copies text into a fixed char field of `size` bytes, NUL-terminated, cut at a
 // character boundary so the field never ends in half a UTF-8 sequence.
 void CopyToAnsiField(const QString& text, char* field, int size);
+void CopyToAnsiField(const QByteArray& ansi, char* field, int size);  // text already in ANSI bytes
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include "platform/drives/drives.h"
 
 #include "platform/core/ansi.h"
+#include "platform/core/code_points.h"
 
 #include <QStringList>
 
@@ -30,12 +31,12 @@ std::optional<QByteArray> caseInsensitiveMatch(const QByteArray& folder, const Q
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir) return std::nullopt;
-    const QString wanted = name.toCaseFolded();
+    const QString wanted = FoldCodePoints(name);
     std::optional<QByteArray> best;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray candidate(entry->d_name);
         if (best && candidate >= *best) continue;
-        if (FromAnsi(candidate).toCaseFolded() == wanted) best = candidate;
+        if (FoldCodePoints(FromAnsi(candidate)) == wanted) best = candidate;
     }
     ::closedir(dir);
     return best;

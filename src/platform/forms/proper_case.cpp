@@ -1,4 +1,5 @@
 // StrConv: only proper case is needed; other conversions fail.
+#include "platform/core/code_points.h"
 #include "platform/core/failure.h"
 #include "platform/forms/runtime.h"
 
@@ -11,35 +12,21 @@ bool breaksWord(char32_t c)
 }
 }  // namespace
 
-// Character by character with the one-to-one case mappings, so the text keeps its
-// length and the escaped bytes of undecodable file names (lone surrogates) stay.
+// Character by character (see code_points.h), so escaped bytes of undecodable
+// file names stay.
 QString StrConv(const QString& text, int mode)
 {
     if (mode != vbProperCase) Raise(kErrInvalidProcedureCall);
-    QString out;
-    out.reserve(text.size());
     bool wordStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        if (pair) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
+    return MapCodePoints(text, [&wordStart](char32_t c) {
         if (breaksWord(c)) {
             wordStart = true;
-        } else {
-            c = wordStart ? QChar::toUpper(c) : QChar::toLower(c);
-            wordStart = false;
+            return c;
         }
-        if (QChar::requiresSurrogates(c)) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
-        } else {
-            out += QChar(char16_t(c));
-        }
-    }
-    return out;
+        const char32_t changed = wordStart ? QChar::toUpper(c) : QChar::toLower(c);
+        wordStart = false;
+        return changed;
+    });
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "platform/forms/runtime.h"
 
 #include "platform/core/call_log.h"
+#include "platform/core/code_points.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -20,6 +21,6 @@ void DoEvents()
     QCoreApplication::processEvents();
 }
 
-QString LCase(const QString& text) { return text.toLower(); }
+QString LCase(const QString& text) { return LowerCodePoints(text); }
 
 }  // namespace qm

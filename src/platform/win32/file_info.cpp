@@ -1,6 +1,7 @@
 #include "platform/core/ansi.h"
 #include "platform/drives/drives.h"
 #include "platform/win32/file_type.h"
+#include "platform/win32/listed_kinds.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_image_list.h"
 
@@ -17,18 +18,34 @@ constexpr UINT kSupported =
 uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA* info, UINT infoSize, UINT flags)
 {
     if (!path || (flags & ~kSupported) != 0) return 0;
-    const auto posix = drives::toPosix(FromAnsi(path));
-    if (!posix) return 0;
-    if (flags == SHGFI_EXETYPE) return shell::executableType(*posix);
+    const QByteArray windowsPath(path);
+    if (flags == SHGFI_EXETYPE) {
+        const auto posix = drives::toPosix(FromAnsi(windowsPath));
+        return posix ? shell::executableType(*posix) : 0;
+    }
     // Together with other flags the executable type is not asked for, as on Windows.
     if (!info || infoSize < sizeof(SHFILEINFOA)) return 0;
-    const auto type = shell::fileType(*posix);
+    const QByteArray name = windowsPath.mid(std::max(windowsPath.lastIndexOf('\\'), windowsPath.lastIndexOf('/')) + 1);
+    // In the folder a search just listed, a file not listed as a folder, link or
+    // device is typed by its name when that settles it: no path lookup and no
+    // stat per entry of a scan. Everything else is looked at on disk.
+    std::optional<shell::FileType> type;
+    if (listing::inListedFolderAndNotOther(windowsPath)) type = shell::fileTypeByName(name);
+    // A name the search returned needs no resolving; any other (a case variant,
+    // a file made since) is resolved like every path.
+    if (!type) {
+        if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty())
+            type = shell::fileType(listed);
+    }
+    if (!type) {
+        const auto resolved = drives::toPosix(FromAnsi(windowsPath));
+        if (!resolved) return 0;
+        type = shell::fileType(*resolved);
+    }
     if (!type) return 0;
     if (flags & SHGFI_SYSICONINDEX) info->iIcon = type->icon;
-    if (flags & SHGFI_TYPENAME) CopyToAnsiField(type->name, info->szTypeName, sizeof info->szTypeName);
-    if (flags & SHGFI_DISPLAYNAME)
-        CopyToAnsiField(FromAnsi(posix->mid(posix->lastIndexOf('/') + 1)), info->szDisplayName,
-                        sizeof info->szDisplayName);
+    if (flags & SHGFI_TYPENAME) CopyToAnsiField(type->ansiName, info->szTypeName, sizeof info->szTypeName);
+    if (flags & SHGFI_DISPLAYNAME) CopyToAnsiField(name, info->szDisplayName, sizeof info->szDisplayName);
     return (flags & SHGFI_SYSICONINDEX) ? static_cast<uintptr_t>(shell::systemImageList()) : 1;
 }
 

@@ -13,6 +13,8 @@
 
 namespace qm::shell {
 
+FileType::FileType(const QString& typeName, int iconIndex) : name(typeName), ansiName(ToAnsi(typeName)), icon(iconIndex) {}
+
 namespace {
 
 const QString kApplication = QStringLiteral("Application");
@@ -90,17 +92,17 @@ const std::optional<ByName>& byExtension(const QByteArray& extension)
 
 }  // namespace
 
+std::optional<FileType> fileTypeByName(const QByteArray& name)
+{
+    const QByteArray extension = extensionOf(name);
+    if (extension.isEmpty()) return std::nullopt;
+    const auto& known = byExtension(extension);
+    if (!known || known->mayRun) return std::nullopt;
+    return known->type;
+}
+
 std::optional<FileType> fileType(const QByteArray& posixPath)
 {
-    const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
-    const QByteArray extension = extensionOf(name);
-    if (!extension.isEmpty()) {
-        if (const auto& known = byExtension(extension)) {
-            if (known->mayRun && executableType(posixPath) != 0) return kind(kApplication);
-            return known->type;
-        }
-    }
-
     struct stat st {};
     if (::lstat(posixPath.constData(), &st) != 0) return std::nullopt;
     if (S_ISLNK(st.st_mode)) return kind(kShortcut);
@@ -109,7 +111,15 @@ std::optional<FileType> fileType(const QByteArray& posixPath)
     if (S_ISSOCK(st.st_mode)) return kind(QStringLiteral("inode/socket"));
     if (S_ISCHR(st.st_mode)) return kind(QStringLiteral("inode/chardevice"));
     if (S_ISBLK(st.st_mode)) return kind(QStringLiteral("inode/blockdevice"));
-    if (executableType(posixPath) != 0) return kind(kApplication);
+
+    const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
+    if (auto byName = fileTypeByName(name)) return byName;
+    // Only a file with an execute bit is opened to see whether it runs.
+    const bool runs = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && executableType(posixPath) != 0;
+    const QByteArray extension = extensionOf(name);
+    const auto& known = extension.isEmpty() ? std::optional<ByName>() : byExtension(extension);
+    if (runs) return kind(kApplication);
+    if (known) return known->type;
     return kind(QStringLiteral("application/octet-stream"));
 }
 

@@ -11,14 +11,21 @@
 namespace qm::shell {
 
 struct FileType {
-    QString name;  // in the user's language; "Application" and "Shortcut" for those groups
-    int icon = 0;  // index in the system small-icon list
+    FileType() = default;
+    FileType(const QString& typeName, int iconIndex);
+    QString name;         // in the user's language; "Application" and "Shortcut" for those groups
+    QByteArray ansiName;  // the same in ANSI bytes, made once per type
+    int icon = 0;         // index in the system small-icon list
 };
 
-// A name whose extension the MIME database knows is typed by its name alone,
-// except scripts and programs, which are "Application" when they can run; other
-// names are looked at with lstat. nullopt when such a file is missing.
+// What the file on disk is: folders, links and devices by their kind, regular
+// files by their name's extension where it settles the type, else as programs
+// that run or as unknown data. nullopt when the file is missing.
 std::optional<FileType> fileType(const QByteArray& posixPath);
+
+// The type a regular file has by its name alone, when the name settles it (its
+// extension is known and it is no script or program that might run).
+std::optional<FileType> fileTypeByName(const QByteArray& name);
 
 // 0x4550 ("PE") for an ELF program, 0x5A4D ("MZ") for a script and a DOS or
 // Windows program, 0 for anything else; ELF and scripts need an execute bit.

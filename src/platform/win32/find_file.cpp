@@ -5,6 +5,7 @@
 #include "platform/core/handles.h"
 #include "platform/drives/drives.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/listed_kinds.h"
 
 #include <QByteArray>
 
@@ -35,10 +36,14 @@ std::unordered_map<HANDLE, Search>& searches()
 void fill(WIN32_FIND_DATAA* record, DIR* dir, const dirent* entry)
 {
     bool folder = entry->d_type == DT_DIR;
+    bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN) {
         struct stat st {};
-        folder = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        const bool known = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        folder = known && S_ISDIR(st.st_mode);
+        regular = known && S_ISREG(st.st_mode);
     }
+    listing::note(entry->d_name, regular);
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
@@ -85,6 +90,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
     if (!folder) return INVALID_HANDLE_VALUE;
     DIR* dir = ::opendir(folder->constData());
     if (!dir) return INVALID_HANDLE_VALUE;
+    listing::begin(path.left(cut + 1), *folder);
     Search search{dir, path.mid(cut + 1)};
     if (!next(search, findData)) {
         ::closedir(dir);

@@ -1,6 +1,7 @@
 // Windows paths to POSIX paths on real folders: separators, case-insensitive
 // resolution and its tie, and names that are not valid UTF-8.
 #include "platform/core/ansi.h"
+#include "platform/core/code_points.h"
 #include "platform/drives/drives.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
@@ -64,7 +65,9 @@ TEST(NonUtf8Name, FoundExactlyAndCaseInsensitively)
     DriveTable table("C=" + c.root());
     const QString asListed = FromAnsi(latin1);
     EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\") + asListed), c.path(latin1));
-    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\\") + asListed.toLower()), c.path(latin1));
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\\") + LowerCodePoints(asListed)), c.path(latin1));
+    // Another undecodable byte is another name, not a case variant of this one.
+    EXPECT_NE(drives::toPosix(QStringLiteral("C:\\") + FromAnsi("fot\xF4.jpg")), c.path(latin1));
     EXPECT_EQ(drives::toWindows(c.path(latin1)), QStringLiteral("C:\\") + asListed);
     ::unlink(c.path(latin1).constData());  // QTemporaryDir cannot remove what QDir cannot name
 }

@@ -3,6 +3,7 @@
 #include "platform/core/ansi.h"
 #include "platform/core/call_log.h"
 #include "platform/forms/automation.h"
+#include "platform/forms/runtime.h"
 #include "platform/picture/load_picture.h"
 #include "platform/scripting/file_system_object.h"
 #include "platform/win32/kernel.h"
@@ -44,12 +45,12 @@ TEST(NonUtf8Name, FoundPreviewedQueriedAndOpened)
     const QString found = FromAnsi(QByteArray(record.cFileName));
     ASSERT_EQ(ToAnsi(found), name);
     // The list shows it lower-cased; every path below is built from that text.
-    const QString path = QStringLiteral("C:\\\\") + found.toLower();
+    const QString path = QStringLiteral("C:\\\\") + LCase(found);
 
     EXPECT_FALSE(LoadPicture(path).isEmpty());
     SHFILEINFOA info{};
     EXPECT_NE(SHGetFileInfoA(ToAnsi(path).constData(), 0, &info, sizeof info, 0x6605), 0u);
-    EXPECT_EQ(QByteArray(info.szDisplayName), name);
+    EXPECT_EQ(QByteArray(info.szDisplayName), ToAnsi(LCase(found))) << "the undecodable bytes come back unchanged";
     RegisterFileSystemObject();
     const Object file =
         ToObject(CreateObject(QStringLiteral("Scripting.FileSystemObject"))->Invoke(QStringLiteral("GetFile"), {path}));

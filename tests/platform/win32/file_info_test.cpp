@@ -96,9 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"notes", "unknown", 0}, TypeCase{"link", "Shortcut", 0},
                       TypeCase{"app.desktop", "Shortcut", 0}, TypeCase{"old.lnk", "Shortcut", 0},
                       TypeCase{"pipe", "pipe", 0}, TypeCase{"run.sh", "Application", 0x5A4D},
-                      TypeCase{"read.sh", "shell script", 0},
-                      // A known extension is typed by name alone, without a stat.
-                      TypeCase{"never_made.jpg", "JPEG image", 0}),
+                      TypeCase{"read.sh", "shell script", 0}),
     [](const auto& row) {
         std::string name = row.param.file;
         std::replace(name.begin(), name.end(), '.', '_');
@@ -109,7 +107,6 @@ TEST_F(ShellFiles, OneIconPerPictureFromTheTheme)
 {
     const int jpeg = ask(at("photo.jpg")).info.iIcon;
     EXPECT_EQ(ask(at("other.JPG")).info.iIcon, jpeg);
-    EXPECT_EQ(ask(at("never_made.jpg")).info.iIcon, jpeg);
     const int folder = ask(at("sub")).info.iIcon;
     const int shortcut = ask(at("link")).info.iIcon;
     const int application = ask(at("run")).info.iIcon;

@@ -1,0 +1,55 @@
+// Case changes one code point at a time with the one-to-one mappings, so a text
+// keeps its length and the escaped bytes of undecodable file names (lone
+// surrogates, see ansi.h) stay as they are. QString's own case conversions turn
+// lone surrogates into U+FFFD, which would make different names equal.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace qm {
+
+template <class Map>
+QString MapCodePoints(const QString& text, Map map)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            out += QChar(char16_t(c));
+            continue;
+        }
+        c = map(c);
+        if (QChar::requiresSurrogates(c)) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
+    }
+    return out;
+}
+
+inline bool HasSurrogates(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate()) return true;
+    return false;
+}
+
+inline QString LowerCodePoints(const QString& text)
+{
+    return HasSurrogates(text) ? MapCodePoints(text, [](char32_t c) { return QChar::toLower(c); }) : text.toLower();
+}
+
+inline QString FoldCodePoints(const QString& text)
+{
+    return HasSurrogates(text) ? MapCodePoints(text, [](char32_t c) { return QChar::toCaseFolded(c); })
+                               : text.toCaseFolded();
+}
+
+}  // namespace qm

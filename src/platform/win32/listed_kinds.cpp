@@ -1,0 +1,53 @@
+#include "platform/win32/listed_kinds.h"
+
+#include <QSet>
+
+namespace qm::listing {
+
+namespace {
+struct Listing {
+    QByteArray folder;
+    QByteArray posixFolder;
+    QSet<QByteArray> others;  // names that are not regular files; folders and links are few
+};
+Listing& latest()
+{
+    static Listing l;
+    return l;
+}
+
+// The name part of a path in the listed folder; empty when it is not one.
+QByteArray nameInFolder(const QByteArray& windowsPath)
+{
+    const Listing& l = latest();
+    if (l.folder.isEmpty() || !windowsPath.startsWith(l.folder)) return {};
+    const QByteArray name = windowsPath.mid(l.folder.size());
+    return name.contains('\\') || name.contains('/') ? QByteArray() : name;
+}
+}  // namespace
+
+void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder)
+{
+    latest().folder = windowsFolder;
+    latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
+    latest().others.clear();
+}
+
+void note(const char* name, bool regular)
+{
+    if (!regular) latest().others.insert(QByteArray(name));
+}
+
+bool inListedFolderAndNotOther(const QByteArray& windowsPath)
+{
+    const QByteArray name = nameInFolder(windowsPath);
+    return !name.isEmpty() && !latest().others.contains(name);
+}
+
+QByteArray listedPosixPath(const QByteArray& windowsPath)
+{
+    const QByteArray name = nameInFolder(windowsPath);
+    return name.isEmpty() ? QByteArray() : latest().posixFolder + name;
+}
+
+}  // namespace qm::listing

@@ -1,0 +1,22 @@
+// What the latest directory search saw of its entries' kinds (from d_type), so
+// the shell can type a listed file by its name alone and still tell a folder or
+// a link named "x.jpg" from a picture, without a stat per entry.
+#pragma once
+
+#include <QByteArray>
+
+namespace qm::listing {
+
+// A search of windowsFolder (its path up to and with the last separator, as
+// given) starts; posixFolder is where it resolved to.
+void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder);
+// The search returned name; regular says d_type named a regular file.
+void note(const char* name, bool regular);
+// True when windowsPath lies in the folder of the latest search (so its drive was
+// ready) and that search did not list it as anything but a regular file.
+bool inListedFolderAndNotOther(const QByteArray& windowsPath);
+// The POSIX path of a name the latest search returned, without resolving it
+// again; empty when windowsPath is not in that search's folder.
+QByteArray listedPosixPath(const QByteArray& windowsPath);
+
+}  // namespace qm::listing
