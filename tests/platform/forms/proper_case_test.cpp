@@ -45,6 +45,8 @@ TEST(ProperCaseBytes, UndecodableBytesOfAFileNameSurvive)
 {
     const QByteArray name("caf\xe9 \xff.jpg");
     EXPECT_EQ(ToAnsi(StrConv(FromAnsi(name), vbProperCase)), QByteArray("Caf\xe9 \xff.jpg"));
+    // Lower case too: the list shows lower-cased names and opens files by them.
+    EXPECT_EQ(ToAnsi(LCase(FromAnsi("FOT\xd3 \xe9T\xe9.JPG"))), QByteArray("fot\xd3 \xe9t\xe9.jpg"));
 }
 
 TEST(ProperCaseModes, OnlyProperCaseIsKnown)
