@@ -55,16 +55,35 @@ bool writeJpeg(const QByteArray& path, int width, int height, bool progressive)
     return true;
 }
 
-int decodeJpeg(const QByteArray& path, int scaleNum)
-{
-    File file(std::fopen(path.constData(), "rb"));
-    if (!file) return 0;
+namespace {
+// A file opened for decoding with its header read; destroyed with the object.
+struct HeaderRead {
+    explicit HeaderRead(const QByteArray& path) : file(std::fopen(path.constData(), "rb"))
+    {
+        if (!file) return;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file.get());
+        jpeg_read_header(&cinfo, TRUE);
+    }
+    ~HeaderRead()
+    {
+        if (file) jpeg_destroy_decompress(&cinfo);
+    }
+    HeaderRead(const HeaderRead&) = delete;
+    HeaderRead& operator=(const HeaderRead&) = delete;
+
+    File file;
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file.get());
-    jpeg_read_header(&cinfo, TRUE);
+};
+}  // namespace
+
+int decodeJpeg(const QByteArray& path, int scaleNum)
+{
+    HeaderRead jpeg(path);
+    if (!jpeg.file) return 0;
+    jpeg_decompress_struct& cinfo = jpeg.cinfo;
     cinfo.scale_num = unsigned(scaleNum);
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
@@ -75,24 +94,17 @@ int decodeJpeg(const QByteArray& path, int scaleNum)
     }
     const int rowsRead = int(cinfo.output_scanline);
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return rowsRead;
 }
 
 int smallestScaleReaching(const QByteArray& path, int width, int height)
 {
-    File file(std::fopen(path.constData(), "rb"));
-    if (!file) return 8;
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file.get());
-    jpeg_read_header(&cinfo, TRUE);
+    HeaderRead jpeg(path);
+    if (!jpeg.file) return 8;
+    const jpeg_decompress_struct& cinfo = jpeg.cinfo;
     int m = 1;
     while (m < 8 && ((cinfo.image_width * m + 7) / 8 < unsigned(width) || (cinfo.image_height * m + 7) / 8 < unsigned(height)))
         ++m;
-    jpeg_destroy_decompress(&cinfo);
     return m;
 }
 

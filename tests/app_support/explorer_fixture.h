@@ -33,7 +33,7 @@ protected:
         QDir::setCurrent(previousDir_);
     }
 
-    // Points the drives at the spec ("C=<root>" when empty), moves the process
+    // Points the drives at driveSpec ("C=<root>" when empty), moves the process
     // into workDir (relative to the C sandbox) and creates the window, without
     // showing it.
     void create(const QByteArray& workDir = {}, const QByteArray& driveSpec = {})
