@@ -31,6 +31,10 @@ QString FromAnsi(const QByteArray& bytes)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
     const int n = static_cast<int>(bytes.size());
+    // Most file names are ASCII: one pass, no validation needed.
+    int ascii = 0;
+    while (ascii < n && s[ascii] < 0x80) ++ascii;
+    if (ascii == n) return QString::fromLatin1(bytes);
     QString out;
     out.reserve(n);
     int i = 0;
@@ -53,7 +57,6 @@ QString FromAnsi(const char* nulTerminated) { return FromAnsi(QByteArray(nulTerm
 QByteArray ToAnsi(const QString& text)
 {
     QByteArray out;
-    out.reserve(text.size());
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -61,12 +64,13 @@ QByteArray ToAnsi(const QString& text)
         const bool escaped = u >= 0xDC80 && u <= 0xDCFF &&
                              !(i > 0 && text.at(i - 1).isHighSurrogate());
         if (escaped) {
-            out += text.mid(start, i - start).toUtf8();
+            out += QStringView(text).mid(start, i - start).toUtf8();
             out += char(u - 0xDC00);
             start = i + 1;
         }
     }
-    out += text.mid(start).toUtf8();
+    if (start == 0) return text.toUtf8();  // nothing escaped
+    out += QStringView(text).mid(start).toUtf8();
     return out;
 }
 

@@ -17,12 +17,12 @@ Listing& latest()
 }
 
 // The name part of a path in the listed folder; empty when it is not one.
-QByteArray nameInFolder(const QByteArray& windowsPath)
+QByteArrayView nameInFolder(const QByteArray& windowsPath)
 {
     const Listing& l = latest();
     if (l.folder.isEmpty() || !windowsPath.startsWith(l.folder)) return {};
-    const QByteArray name = windowsPath.mid(l.folder.size());
-    return name.contains('\\') || name.contains('/') ? QByteArray() : name;
+    const QByteArrayView name = QByteArrayView(windowsPath).sliced(l.folder.size());
+    return name.contains('\\') || name.contains('/') ? QByteArrayView() : name;
 }
 }  // namespace
 
@@ -40,14 +40,15 @@ void note(const char* name, bool regular)
 
 bool inListedFolderAndNotOther(const QByteArray& windowsPath)
 {
-    const QByteArray name = nameInFolder(windowsPath);
-    return !name.isEmpty() && !latest().others.contains(name);
+    const QByteArrayView name = nameInFolder(windowsPath);
+    const auto& others = latest().others;
+    return !name.isEmpty() && (others.isEmpty() || !others.contains(name.toByteArray()));
 }
 
 QByteArray listedPosixPath(const QByteArray& windowsPath)
 {
-    const QByteArray name = nameInFolder(windowsPath);
-    return name.isEmpty() ? QByteArray() : latest().posixFolder + name;
+    const QByteArrayView name = nameInFolder(windowsPath);
+    return name.isEmpty() ? QByteArray() : latest().posixFolder + name.toByteArray();
 }
 
 }  // namespace qm::listing
