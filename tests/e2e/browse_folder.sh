@@ -36,26 +36,40 @@ shot() { import -window root "$work/last.png"; }
 region() { convert "$work/last.png" -crop "$1" -format "%[fx:mean]" info:; }
 pixel() { convert "$work/last.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.6; }
+# Retries a check on fresh screenshots for up to 10 s: a loaded machine paints late.
+eventually() {
+  for _ in $(seq 1 20); do
+    shot
+    if eval "$1"; then return 0; fi
+    sleep 0.5
+  done
+  return 1
+}
+preview_at() { pixel $((X + 436)) $((Y + 172)); }
 
 if xclip -o -selection clipboard 2>/dev/null | grep -q secret; then fail "start-up did not empty the clipboard"; fi
 
 # The folder list shows c:\, then docs and fotos, one row each; open fotos.
-xdotool mousemove $((X + 60)) $((Y + 78)) click --repeat 2 --delay 60 1
-sleep 1.2
 shot
-[ "$(pixel $((X + 436)) $((Y + 172)))" = "255,192,255" ] || fail "the preview is not empty before a selection"
+first_row="100x12+$((X + 30))+$((Y + 133))"
+empty_row=$(region "$first_row")
+xdotool mousemove $((X + 60)) $((Y + 78)) click --repeat 2 --delay 60 1
+eventually '[ "$(region "$first_row")" != "$empty_row" ]' || fail "opening fotos listed nothing"
+[ "$(preview_at)" = "255,192,255" ] || fail "the preview is not empty before a selection"
 
 # The first entry of the list (ascending: "playa de arena.jpg").
 click 60 139
-shot
-[ "$(pixel $((X + 436)) $((Y + 172)))" != "255,192,255" ] || fail "the picture is not shown in the preview"
+eventually '[ "$(preview_at)" != "255,192,255" ]' || fail "the picture is not shown in the preview"
 [ -n "$keep_shot" ] && cp "$work/last.png" "$keep_shot"
 
 # The properties text, copied from the read-only box.
 click 300 420
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-text=$(xclip -o -selection clipboard 2>/dev/null || true)
+for _ in $(seq 1 20); do
+  text=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$text" ] && break
+  sleep 0.5
+done
 echo "$text" | grep -q "Nombre del archivo: *Playa De Arena.jpg" || fail "properties text: $text"
 echo "$text" | grep -q "Bytes" || fail "no size line in: $text"
 
@@ -69,10 +83,7 @@ area="140x150+$((X + 62))+$((Y + 182))"
 shot
 before=$(region "$area")
 xdotool mousemove $((X + 60)) $((Y + 180)) click 3
-sleep 0.8
-shot
-after=$(region "$area")
-[ "$before" != "$after" ] || fail "no popup menu at the pointer"
+eventually '[ "$(region "$area")" != "$before" ]' || fail "no popup menu at the pointer"
 [ -n "$keep_shot" ] && cp "$work/last.png" "${keep_shot%.png}-popup.png"
 xdotool key Escape
 echo "e2e: folder opened, picture previewed, properties copied, file opened, popup shown"
