@@ -1,6 +1,7 @@
 // Sort, view and order marks after the commands and header clicks.
 #include "app_support/explorer_fixture.h"
 #include "platform/core/call_log.h"
+#include "platform/forms/popup_chooser.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -149,6 +150,28 @@ TEST_F(SortViewTest, OnlyTheRightButtonOpensThePopup)
 {
     for (int16_t button : {int16_t(1), int16_t(4)}) window->ListView1_MouseUp(button, 0, 10, 10);
     EXPECT_EQ(CallLog::count(QStringLiteral("PopupMenu")), 0);
+}
+
+TEST_F(SortViewTest, SelectAllFromThePopupChangesNothing)
+{
+    window->mnuOrder_Click(2);
+    const QStringList order = entries();
+    const Marks before = marks();
+    SetPopupChooser([](QMenu& menu) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->text() == u"Select &All") return a;
+        return nullptr;
+    });
+    window->ListView1_MouseUp(2, 0, 10, 10);
+    SetPopupChooser({});
+    EXPECT_EQ(CallLog::count(QStringLiteral("PopupMenu")), 1);
+    EXPECT_EQ(entries(), order);
+    const Marks after = marks();
+    EXPECT_EQ(after.az, before.az);
+    EXPECT_EQ(after.orderBy, before.orderBy);
+    EXPECT_EQ(after.view, before.view);
+    EXPECT_EQ(list().SortKey(), 2);
+    EXPECT_EQ(lastFatal(), 0);
 }
 
 // Real mouse events: a right click opens the real popup; choosing "Decending
