@@ -20,7 +20,6 @@ QString StandardDescription(int number)
 {
     switch (number) {
     case kErrInvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
-    case kErrSubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case kErrFileNotFound: return QStringLiteral("File not found");
     case kErrDeviceUnavailable: return QStringLiteral("Device unavailable");
     case kErrPathFileAccess: return QStringLiteral("Path/File access error");

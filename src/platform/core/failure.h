@@ -27,7 +27,6 @@ enum FailureNumber : int {
     kErrInvalidPicture = 481,
     kErrElementNotFound = 35601,
     kErrKeyNotUnique = 35602,
-    kErrSubscriptOutOfRange = 9,
 };
 
 class Failure : public std::exception {
