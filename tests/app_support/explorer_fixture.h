@@ -19,6 +19,9 @@
 
 namespace qm::test {
 
+// Entries of the filter list, in the order the start-up adds them.
+enum FilterEntry : int { kJpg = 0, kGif, kTif, kBmp, kPcx, kAllFiles };
+
 class ExplorerTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -14,8 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kAllFiles = 5;
-
 // Runs before main: XDG_DATA_HOME points at a temporary folder whose MIME
 // package describes "*.dmy" as "Dummy".
 class DummyMimeType {

@@ -16,9 +16,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kAllFiles = 5;
-constexpr int kPcx = 4;
-
 class FolderScanTest : public ExplorerTest {
 protected:
     void SetUp() override

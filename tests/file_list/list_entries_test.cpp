@@ -14,9 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kGif = 1;
-constexpr int kAllFiles = 5;
-
 class ListEntriesTest : public ExplorerTest {
 protected:
     void addExecutable(const QByteArray& name, const QByteArray& contents)

@@ -13,10 +13,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kJpg = 0;
-constexpr int kPcx = 4;
-constexpr int kAllFiles = 5;
-
 // Notes how many entries the list holds each time its viewport paints.
 class PaintRecorder : public QObject {
 public:

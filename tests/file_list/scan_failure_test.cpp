@@ -11,8 +11,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kAllFiles = 5;
-
 class ScanFailureTest : public ExplorerTest {
 protected:
     void SetUp() override

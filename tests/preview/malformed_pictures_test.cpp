@@ -9,7 +9,6 @@
 namespace qm::test {
 namespace {
 
-constexpr int kAllFiles = 5;
 const char* const kSuite = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/";
 
 class MalformedPicturesTest : public ExplorerTest {};

@@ -76,7 +76,7 @@ TEST_F(PropertiesTextTest, EmptyFileHasZeroBytes)
 {
     c.add("vacio.gif");
     start();
-    window->Combo1.setListIndex(1);
+    window->Combo1.setListIndex(kGif);
     selectEntry(QStringLiteral("vacio.gif"));
     window->ListView1_Click();
     EXPECT_TRUE(window->Text1.Text().contains(QStringLiteral(" Tama\u00F1o del archivo:             0 Bytes\r\n")));
@@ -86,7 +86,7 @@ TEST_F(PropertiesTextTest, ProperCaseOfTheName)
 {
     for (const char* name : {"mi foto de playa.gif", "fiesta-noche_2.gif", "2x fotos.gif"}) c.add(name, "x");
     start();
-    window->Combo1.setListIndex(1);
+    window->Combo1.setListIndex(kGif);
     const std::pair<const char*, const char*> cases[] = {
         {"mi foto de playa.gif", "Mi Foto De Playa.gif"},
         {"fiesta-noche_2.gif", "Fiesta-noche_2.gif"},

@@ -21,7 +21,7 @@ protected:
         c.add("notes.txt", "plain text, not a picture\n");
         c.add("gone.png", "x");
         start();
-        window->Combo1.setListIndex(5);  // every file
+        window->Combo1.setListIndex(kAllFiles);
     }
     void click(const QString& entry)
     {
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SelectionPreviewTest, EmptyListOnlyEmptiesTheClipboard)
 {
-    window->Combo1.setListIndex(4);  // no .pcx here
+    window->Combo1.setListIndex(kPcx);  // no .pcx here
     ASSERT_EQ(window->ListView1.listItems().Count(), 0);
     const QString text = window->Text1.Text();
     CallLog::clear();
@@ -88,7 +88,7 @@ TEST_F(SelectionPreviewTest, MessageStaysAfterALaterFailureOfAnotherKind)
 TEST_F(SelectionPreviewTest, EveryRefreshEmptiesTheClipboardOnce)
 {
     CallLog::clear();
-    window->Combo1.setListIndex(0);
+    window->Combo1.setListIndex(kJpg);
     EXPECT_EQ(CallLog::count(QStringLiteral("Clipboard.Clear")), 1);
 }
 
