@@ -1,10 +1,9 @@
 #include "support/fixture.h"
+#include "support/netpbm.h"
 
 #include <QColor>
 #include <QImage>
-#include <QBuffer>
 #include <QImageWriter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -68,15 +67,9 @@ void writePicture(const QByteArray& posixPath, const char* format, int width, in
         for (int x = 0; x < width; ++x) img.setPixelColor(x, y, QColor((x * 40) % 256, (y * 40) % 256, 128));
     if (qstrcmp(format, "gif") == 0) {
         // Qt reads GIF but does not write it: netpbm's encoder does.
-        QBuffer ppm;
-        ppm.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(img.save(&ppm, "PPM"));
-        QProcess encoder;
-        encoder.setStandardOutputFile(QFile::decodeName(posixPath));
-        encoder.start(QStringLiteral("ppmtogif"), {QStringLiteral("-quiet")});
-        encoder.write(ppm.data());
-        encoder.closeWriteChannel();
-        ASSERT_TRUE(encoder.waitForFinished(10000) && encoder.exitCode() == 0) << "ppmtogif failed";
+        QFile file(QFile::decodeName(posixPath));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(convertPpm(QStringLiteral("ppmtogif"), {QStringLiteral("-quiet")}, img));
         return;
     }
     QImageWriter writer(QFile::decodeName(posixPath), format);

@@ -2,7 +2,7 @@
 // orientation, and headers that claim more than the memory limit allows.
 #include "jpeg_bytes.h"
 #include "load_outcome.h"
-#include "netpbm.h"
+#include "support/netpbm.h"
 #include "support/fixture.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Malformed and truncated files, at full size and at the preview's size: each
 // ends as a picture or as 481, never as a crash, a hang or another number.
 #include "load_outcome.h"
-#include "netpbm.h"
+#include "support/netpbm.h"
 #include "support/fixture.h"
 #include "watchdog.h"
 

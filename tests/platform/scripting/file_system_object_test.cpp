@@ -4,7 +4,7 @@
 #include "platform/forms/automation.h"
 #include "platform/scripting/file_system_object.h"
 #include "platform/scripting/variant_text.h"
-#include "platform/win32/child_run.h"
+#include "support/child_run.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
 #include "support/failure_of.h"
@@ -135,10 +135,7 @@ TEST_F(FileSystemObjectTest, UnreachableFileIsAnAccessFailure)
         return;
     }
     c.add("locked/a.jpg");
-    ::chmod(c.path("locked").constData(), 0);
-    openToEveryone(c.root());
-    runInChild(c.root(), true);
-    ::chmod(c.path("locked").constData(), 0755);
+    runWithFolderLocked(c.root(), c.path("locked"));
 }
 
 TEST_F(FileSystemObjectTest, UnknownMembersFail)

@@ -1,6 +1,6 @@
 // Type names, icons and executable types the shell gives real fixture files,
 // from the real MIME database and icon theme.
-#include "child_run.h"
+#include "support/child_run.h"
 #include "platform/core/ansi.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_image_list.h"

@@ -1,6 +1,6 @@
 // Directory searches on real folders: what each pattern finds, "." and ".."
 // first, folders that cannot be searched, and no search left open.
-#include "child_run.h"
+#include "support/child_run.h"
 #include "platform/core/ansi.h"
 #include "platform/drives/drives.h"
 #include "platform/win32/kernel.h"
@@ -126,10 +126,7 @@ TEST_F(FindFile, UnreadableFolderGivesTheInvalidHandle)
         return;
     }
     c.add("locked/inside.jpg");
-    ::chmod(c.path("locked").constData(), 0);
-    openToEveryone(c.root());
-    runInChild(c.root(), true);
-    ::chmod(c.path("locked").constData(), 0755);
+    runWithFolderLocked(c.root(), c.path("locked"));
 }
 
 }  // namespace

@@ -15,8 +15,10 @@ QByteArray childArgument();
 // as nobody (setpriv). Adds a test failure when the child fails.
 void runInChild(const QByteArray& argument, bool unprivileged);
 
-// The fixture folder, made reachable for nobody (a temporary folder is
-// private to its owner).
-void openToEveryone(const QByteArray& folder);
+// Runs the current test in an unprivileged child with root as its argument,
+// while the folder locked (below root) can be read by nobody; the parent's
+// root is opened to everyone first, since a temporary folder is private to
+// its owner. The lock is lifted again afterwards.
+void runWithFolderLocked(const QByteArray& root, const QByteArray& locked);
 
 }  // namespace qm::test

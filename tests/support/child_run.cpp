@@ -1,4 +1,4 @@
-#include "child_run.h"
+#include "support/child_run.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -42,6 +42,12 @@ void runInChild(const QByteArray& argument, bool unprivileged)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
-void openToEveryone(const QByteArray& folder) { ::chmod(folder.constData(), 0755); }
+void runWithFolderLocked(const QByteArray& root, const QByteArray& locked)
+{
+    ::chmod(locked.constData(), 0);
+    ::chmod(root.constData(), 0755);
+    runInChild(root, true);
+    ::chmod(locked.constData(), 0755);
+}
 
 }  // namespace qm::test

@@ -1,4 +1,4 @@
-#include "netpbm.h"
+#include "support/netpbm.h"
 
 #include <QProcess>
 
