@@ -23,18 +23,10 @@ Control::~Control() { delete widget_; }
 
 void Control::setBounds(int left, int top, int width, int height)
 {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
     widget_->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
     boundsChanged();
 }
 
-int Control::Left() const { return left_; }
-int Control::Top() const { return top_; }
-int Control::Width() const { return width_; }
-int Control::Height() const { return height_; }
 
 void Control::setTabIndex(int index) { tabIndex_ = index; }
 

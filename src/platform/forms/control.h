@@ -24,10 +24,6 @@ public:
     QWidget* widget() const { return widget_; }
 
     void setBounds(int left, int top, int width, int height);  // twips
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
 
     // Place in the keyboard tab order; -1 for controls that never take the focus.
     void setTabIndex(int index);
@@ -52,7 +48,6 @@ protected:
 
 private:
     QWidget* widget_;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int tabIndex_ = -1;
     bool visible_ = true;
 };
