@@ -122,7 +122,9 @@ TEST_F(FindFile, UnreadableFolderGivesTheInvalidHandle)
         DriveTable unprivileged("C=" + childArgument());
         WIN32_FIND_DATAA record;
         EXPECT_EQ(FindFirstFileA("C:\\locked\\*.*", &record), INVALID_HANDLE_VALUE);
-        EXPECT_NE(FindFirstFileA("C:\\*.*", &record), INVALID_HANDLE_VALUE) << "the fixture itself is readable";
+        HANDLE search = FindFirstFileA("C:\\*.*", &record);
+        EXPECT_NE(search, INVALID_HANDLE_VALUE) << "the fixture itself is readable";
+        FindClose(search);
         return;
     }
     c.add("locked/inside.jpg");

@@ -1,0 +1,148 @@
+# Shared by the real-window cases: sourced with the program's path as $1, on an X
+# display (scripts/with-xvfb). Starts a window manager, runs the program as an
+# ordinary user (nobody when we are root, so permissions mean something) and
+# drives it only through X input, the clipboard and screenshots.
+set -euo pipefail
+program=$(realpath "$1")
+case_name=$(basename "$0" .sh)
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  pkill -P $$ xclip 2>/dev/null || true
+  chmod -R u+rwx "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export TZ=UTC LC_ALL=C.UTF-8 LANGUAGE=
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -f "$work/last.png" ]; then
+    cp "$work/last.png" "${TMPDIR:-/tmp}/quelmaro-e2e-$case_name.png"
+    echo "last screenshot: ${TMPDIR:-/tmp}/quelmaro-e2e-$case_name.png" >&2
+  fi
+  [ -f "$work/app.log" ] && sed 's/^/program: /' "$work/app.log" | tail -40 >&2
+  exit 1
+}
+
+# The program and a recording xdg-open, in a folder every user can read.
+mkdir -p "$work/bin" "$work/home"
+cp "$program" "$work/bin/quelmaro"
+cat > "$work/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$@" >> "$work/opened"
+SH
+chmod 755 "$work/bin" "$work/bin/xdg-open"
+: > "$work/opened"
+chmod 666 "$work/opened"
+chmod 777 "$work/home"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+
+# Every file and folder under a tree, with its mode, size, times and contents:
+# equal before and after means the program changed nothing on disk. Access
+# times are left out, since reading a file may move them.
+tree_sum() {
+  (cd "$1" && find . -printf '%p %y %m %s %T@\n' | LC_ALL=C sort
+   find . -type f -readable -exec sha256sum {} + | LC_ALL=C sort) | sha256sum
+}
+
+start_quelmaro() {  # drive table
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" \
+     "${as_user[@]}" "$work/bin/quelmaro") >"$work/app.log" 2>&1 &
+  app=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1)
+  [ -n "$wid" ] || fail "no window appeared"
+  # The client area's place on the screen (xdotool's own is off under a reparenting manager).
+  X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+  Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  eventually '[ "$(pixel 3 3)" = "255,192,255" ]' || fail "the window was never painted"
+}
+
+# Closes the window as a user does (Alt+F4 through the window manager) and
+# requires a clean exit: a sanitizer report makes the exit status non-zero.
+close_quelmaro() {
+  xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
+  for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the window did not close"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
+  if grep -E -q 'runtime error|Sanitizer' "$work/app.log"; then fail "sanitizer report"; fi
+  return 0
+}
+
+shot() { import -window root "$work/last.png"; }
+# Mean brightness of a region given in client coordinates: WxH+x+y.
+region() {
+  local w=${1%%x*} rest=${1#*x}; local h=${rest%%+*} xy=${rest#*+}
+  convert "$work/last.png" -crop "${w}x${h}+$((X + ${xy%%+*}))+$((Y + ${xy#*+}))" \
+    -format "%[fx:mean]" info:
+}
+# "r,g,b" of one pixel of the last screenshot, in client coordinates.
+pixel() {
+  convert "$work/last.png" -crop "1x1+$((X + $1))+$((Y + $2))" \
+    -format "%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]" info:
+}
+# Whether two "r,g,b" colours are within a tolerance per channel.
+near() {
+  local IFS=, a b i d=${3:-40}
+  read -r -a a <<<"$1"; read -r -a b <<<"$2"
+  for i in 0 1 2; do
+    (( a[i] - b[i] <= d && b[i] - a[i] <= d )) || return 1
+  done
+}
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.5; }
+double_click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --delay 80 1; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
+# Retries a check on fresh screenshots for up to 15 s: a loaded machine paints late.
+eventually() {
+  for _ in $(seq 1 30); do
+    shot
+    if eval "$1"; then return 0; fi
+    sleep 0.5
+  done
+  return 1
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# The properties text, with the focus on the file list: Tab twice reaches the
+# text box (past the filter list), Ctrl+A Ctrl+C copies it, Shift+Tab twice
+# goes back to the list.
+properties() {
+  keys Tab Tab ctrl+a ctrl+c
+  local text=""
+  for _ in $(seq 1 20); do
+    text=$(clipboard)
+    [ -n "$text" ] && break
+    sleep 0.3
+  done
+  keys shift+Tab shift+Tab
+  printf '%s\n' "$text"
+}
+# The name shown in the first line of the properties text.
+shown_name() { properties | sed -n 's/^ Nombre del archivo: *//p' | tr -d '\r'; }
+
+# Rows of the preview area that hold the notice's dark red text, counted as bands
+# (gaps of a few rows, as inside a line, do not split one):
+# 1 for the one-line notice, 2 for the two-line message, 0 when it is hidden.
+notice_lines() {
+  convert "$work/last.png" -crop "391x279+$((X + 241))+$((Y + 33))" +repage \
+    -fx 'r > 0.3 && r < 0.7 && g < 0.2 && b < 0.2' -scale '1x!' -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 + 0 > 2 { if (!bands || $2 - last > 4) bands++; last = $2 + 0 } END { print bands + 0 }'
+}
+# Share of the preview area in the window's background colour.
+blank_share() {
+  convert "$work/last.png" -crop "391x279+$((X + 241))+$((Y + 33))" +repage \
+    -fuzz 4% -fill black -opaque '#ffc0ff' -fill white +opaque black -format "%[fx:1-mean]" info:
+}
