@@ -1,0 +1,36 @@
+# The Debian package: `cpack -G DEB` in a configured build tree (scripts/check-package).
+
+# Debian wants the licence as the package's copyright file.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelmaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quelmaro developers")
+set(CPACK_PACKAGE_CONTACT "The Quelmaro developers <dev@quelmaro.local>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture-folder browser")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Pick a drive and a folder, filter by picture type (JPG, GIF, TIF, BMP, PCX or all files),\n\
+and preview the selected picture with its properties. Clicking the preview opens the file\n\
+in its associated application.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/quelmaro/quelmaro")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Plain 0755 folders whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries come from dpkg-shlibdeps; what follows is loaded at run time, never linked:
+# Qt plugins (platforms, TIFF), the MIME database for type names, the icon theme used
+# when the desktop sets none, the fonts the window's fonts map to, and xdg-open.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-image-formats-plugins, shared-mime-info, adwaita-icon-theme, fonts-liberation, xdg-utils")
+# Adwaita's coloured icons are PNG; themes of other desktops (Breeze and the like) are SVG.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
+
+include(CPack)
