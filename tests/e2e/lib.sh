@@ -104,6 +104,8 @@ near() {
 }
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.5; }
 double_click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --delay 80 1; sleep 0.5; }
+# A left click beside the entries gives the file list the focus and selects nothing.
+focus_list() { click 100 290; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
 # Retries a check on fresh screenshots for up to 15 s: a loaded machine paints late.
 eventually() {
@@ -113,6 +115,12 @@ eventually() {
     sleep 0.5
   done
   return 1
+}
+# With QM_E2E_SHOTS set, keeps the last screenshot's window, frame and a margin
+# as that folder's NAME.png (scripts/update-screenshot).
+keep_shot() {
+  [ -n "${QM_E2E_SHOTS:-}" ] || return 0
+  convert "$work/last.png" -crop "663x483+$((X - 11))+$((Y - 31))" +repage "$QM_E2E_SHOTS/$1.png"
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 

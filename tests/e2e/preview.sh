@@ -26,6 +26,7 @@ quadrant_colours() {
     near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
 }
 eventually quadrant_colours || fail "the picture's colours are not in the preview"
+keep_shot screenshot
 [ -z "$(clipboard)" ] || fail "the preview left the clipboard holding: $(clipboard)"
 
 text=$(properties | tr -d '\r')
@@ -53,7 +54,8 @@ for _ in $(seq 1 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
 # All files: the text file is the second entry.
 click 480 18
 keys Down Down Down Down Down Return
-keys shift+Tab End
+focus_list
+keys End
 eventually '[ "$(notice_lines)" = 2 ]' || fail "the text file did not give the two-line notice"
 share=$(blank_share)
 awk -v s="$share" 'BEGIN { exit !(s > 0.9) }' || fail "the preview is not blank under the notice ($share)"
