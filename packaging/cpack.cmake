@@ -25,11 +25,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries come from dpkg-shlibdeps; what follows is loaded at run time, never linked:
-# Qt plugins (platforms, TIFF), the MIME database for type names, the icon theme used
-# when the desktop sets none, the fonts the window's fonts map to, and xdg-open.
+# the TIFF plugin (the xcb platform plugin comes with libqt6gui6), the MIME database for
+# type names, the icon theme used when the desktop sets none, the fonts the window's
+# fonts map to, and xdg-open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, shared-mime-info, adwaita-icon-theme, fonts-liberation, xdg-utils")
+    "qt6-image-formats-plugins, shared-mime-info, adwaita-icon-theme, fonts-liberation, xdg-utils")
 # Adwaita's coloured icons are PNG; themes of other desktops (Breeze and the like) are SVG.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
 

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
-    QApplication::setDesktopFileName(QStringLiteral("quelmaro"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
 
     qm::ExplorerForm window;
