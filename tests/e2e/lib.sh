@@ -128,6 +128,12 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # text box (past the filter list), Ctrl+A Ctrl+C copies it, Shift+Tab twice
 # goes back to the list.
 properties() {
+  # Every preview empties the clipboard, so an empty one shows that the keys sent
+  # before have been handled and the copy below cannot be an older one.
+  for _ in $(seq 1 40); do
+    [ -z "$(clipboard)" ] && break
+    sleep 0.25
+  done
   keys Tab Tab ctrl+a ctrl+c
   local text=""
   for _ in $(seq 1 20); do
