@@ -2,6 +2,7 @@
 # A folder with a FIFO, a link to a device, an empty and a truncated picture, a
 # name that is not UTF-8 and a sub-folder the user may not read: the window keeps
 # answering, and nothing on disk changes.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 raros="$work/c/raros"

@@ -1,4 +1,5 @@
 # Shared by the real-window cases: sourced with the program's path as $1, on an X
+# shellcheck shell=bash
 # display (scripts/with-xvfb). Starts a window manager, runs the program as an
 # ordinary user (nobody when we are root, so permissions mean something) and
 # drives it only through X input, the clipboard and screenshots.

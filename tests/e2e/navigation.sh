@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Navigation: a double-click on a folder of the folder list lists its pictures,
 # the filter list changes which files are listed, the drive list changes drive.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/c/fotos" "$work/d"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The popup menu of the file list (a right click) switches the view and sorts;
 # a click on a column header reverses the order.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/c"

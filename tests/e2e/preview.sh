@@ -2,6 +2,7 @@
 # Previewing: a picture chosen with the keyboard fills the preview with its
 # colours and empties the clipboard; the properties text; a text file gives the
 # two-line notice over a blank preview; a click on the preview opens the file.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/c"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up: the window's size, colour and place, what the desktop may do with it,
 # and the root's pictures listed in ascending order.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/c/sub"
