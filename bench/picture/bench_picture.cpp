@@ -122,8 +122,8 @@ int run()
     load(baseline, kPreviewBox);  // warm: file in the page cache, plugins loaded
     const Paired previewVsDct = paired(11, [&] { load(baseline, kPreviewBox); }, [&] { qm::bench::decodeJpeg(baseline, m); });
     const Paired fullVsPreview = paired(5, [&] { load(baseline, QSize()); }, [&] { load(baseline, kPreviewBox); });
-    std::vector<double> progressiveTimes;
-    for (int i = 0; i < 5; ++i) progressiveTimes.push_back(ms([&] { load(progressive, kPreviewBox); }));
+    std::vector<double> progressiveTimes(5);
+    for (double& t : progressiveTimes) t = ms([&] { load(progressive, kPreviewBox); });
     const double peak = peakMibOfChild(huge);
 
     std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", previewVsDct.ratio);

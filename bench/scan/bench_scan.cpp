@@ -150,22 +150,22 @@ int main(int argc, char** argv)
     fill(small, 10'000);
     fill(large, 100'000);
 
-    std::vector<double> floor;
-    for (int i = 0; i < 9; ++i) floor.push_back(milliseconds([&] { readdirMatches(large); }));
+    std::vector<double> floor(9);
+    for (double& t : floor) t = milliseconds([&] { readdirMatches(large); });
     const double r = median(floor);
 
     useAsDriveC(root);
     auto window = startWindow();
 
     window->Dir1.setPath(QStringLiteral("C:\\10k"));
-    std::vector<double> fills10k;
-    for (int i = 0; i < 7; ++i) fills10k.push_back(fillOnce(*window));
+    std::vector<double> fills10k(7);
+    for (double& t : fills10k) t = fillOnce(*window);
 
     window->Dir1.setPath(QStringLiteral("C:\\100k"));
-    std::vector<double> fills, clears;
-    for (int i = 0; i < 5; ++i) fills.push_back(fillOnce(*window));
+    std::vector<double> fills(5), clears(5);
+    for (double& t : fills) t = fillOnce(*window);
     const int listed = window->ListView1.listItems().Count();
-    for (int i = 0; i < 5; ++i) clears.push_back(clearOnce(*window));
+    for (double& t : clears) t = clearOnce(*window);
     window.reset();
 
     QProcess child;

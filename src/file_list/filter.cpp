@@ -28,7 +28,7 @@ QString ExplorerForm::GetFilterPattern()
         if (Combo1.List(Combo1.ListIndex()) == QLatin1String(row.entry)) pattern = QString::fromLatin1(row.pattern);
     }
     const ResumeNext resume;
-    const QString result = pattern;
+    QString result = pattern;
     resume([&] { ListView1_Click(); });
     return result;
 }

@@ -16,7 +16,7 @@ QString line(const QString& label, const QString& value)
 
 QVariant ExplorerForm::InfoFile()
 {
-    const QVariant result;
+    QVariant result;
     const Object fileSystem = CreateObject(QStringLiteral("Scripting.FileSystemObject"));
     const Object file = ToObject(fileSystem->Invoke(QStringLiteral("GetFile"), {selectedFilePath()}));
     QString text = line(QStringLiteral(" Nombre del archivo:"), StrConv(ListView1.SelectedItem().Text(), vbProperCase));

@@ -36,7 +36,7 @@ protected:
     }
     // Runs action from the message loop once the refresh has entered its n-th
     // yield (the call log counts the yields).
-    void duringYield(int n, std::function<void()> action)
+    void duringYield(int n, const std::function<void()>& action)
     {
         QTimer::singleShot(0, [this, n, action] {
             if (CallLog::count(u"DoEvents"_s) < n && ++retries_ < 1000) return duringYield(n, action);

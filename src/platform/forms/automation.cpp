@@ -15,7 +15,10 @@ QHash<QString, ObjectFactory>& registry()
 }
 }  // namespace
 
-QVariant FromObject(Object object) { return QVariant::fromValue(std::move(object)); }
+QVariant FromObject(const Object& object)
+{
+    return QVariant::fromValue(object);
+}
 
 Object ToObject(const QVariant& value)
 {
@@ -24,9 +27,9 @@ Object ToObject(const QVariant& value)
     return object;
 }
 
-void RegisterProgId(const QString& progId, ObjectFactory factory)
+void RegisterProgId(const QString& progId, const ObjectFactory& factory)
 {
-    registry().insert(progId.toCaseFolded(), std::move(factory));
+    registry().insert(progId.toCaseFolded(), factory);
 }
 
 Object CreateObject(const QString& progId)

@@ -21,11 +21,11 @@ public:
 using Object = std::shared_ptr<AutomationObject>;
 
 // An object result of Invoke travels in a QVariant as an Object.
-QVariant FromObject(Object object);
+QVariant FromObject(const Object& object);
 Object ToObject(const QVariant& value);  // fails (91) when the value holds no object
 
 using ObjectFactory = std::function<Object()>;
-void RegisterProgId(const QString& progId, ObjectFactory factory);
+void RegisterProgId(const QString& progId, const ObjectFactory& factory);
 Object CreateObject(const QString& progId);
 
 }  // namespace qm

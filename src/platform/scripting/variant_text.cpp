@@ -40,7 +40,7 @@ QString timeFormat(const QLocale& locale)
 QString dateTimeText(const QDateTime& value)
 {
     const QLocale locale;
-    const QString date = locale.toString(value.date(), shortDateFormat(locale));
+    QString date = locale.toString(value.date(), shortDateFormat(locale));
     const QTime time = value.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) return date;
     return date + QLatin1Char(' ') + locale.toString(time, timeFormat(locale));

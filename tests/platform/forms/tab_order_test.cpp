@@ -62,8 +62,8 @@ TEST_F(TabOrder, FolderListFirstThenDriveComboTextAndRoundAgain)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
     ASSERT_EQ(QApplication::focusWidget(), folder.widget());
     QWidget* at = folder.widget();
-    std::vector<QWidget*> visited;
-    for (int i = 0; i < 4; ++i) visited.push_back(at = tabFrom(at));
+    std::vector<QWidget*> visited(4);
+    for (QWidget*& next : visited) next = at = tabFrom(at);
     EXPECT_EQ(visited, (std::vector<QWidget*>{drive.widget(), combo.widget(), text.widget(), folder.widget()}));
 }
 
