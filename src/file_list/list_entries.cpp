@@ -19,7 +19,10 @@ static_assert(kFirstQueryFlags == 0x6605);
 
 // A fixed-width field's bytes; decoding stops at its first NUL, which TrimNull
 // would cut at anyway, so no scan decodes 260 bytes a file.
-QByteArray ansiField(const char* field, size_t size) { return QByteArray(field, qstrnlen(field, size)); }
+QByteArray ansiField(const char* field, size_t size)
+{
+    return QByteArray(field, qsizetype(qstrnlen(field, size)));
+}
 
 bool inApplicationGroup(const QString& typeName)
 {

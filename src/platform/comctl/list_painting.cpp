@@ -152,7 +152,7 @@ void ListCanvas::paintReportRow(QPainter& painter, const QRect& row, uint32_t sl
         if (text.isEmpty()) continue;
         const QRect room = area.adjusted(kSubPadding, 0, -kSubPadding, 0);
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(room, alignments_[size_t(c)] | Qt::AlignVCenter,
+        painter.drawText(room, static_cast<int>(alignments_[size_t(c)] | Qt::AlignVCenter),
                          fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
     }
 }

@@ -16,7 +16,7 @@ constexpr std::array<QRgb, 16> kEga = {
 constexpr int kTrailerSize = 1 + 256 * 3;
 constexpr char kTrailerMarker = 0x0C;
 
-QRgb rgbAt(const uint8_t* triplets, int index)
+QRgb rgbAt(const uint8_t* triplets, qsizetype index)
 {
     return qRgb(triplets[3 * index], triplets[3 * index + 1], triplets[3 * index + 2]);
 }

@@ -8,7 +8,7 @@
 namespace qm::pcx {
 
 namespace {
-constexpr qint64 kChunkSize = 64 * 1024;
+constexpr qint64 kChunkSize = qint64{64} * 1024;
 constexpr uchar kRunFlags = 0xC0;
 }  // namespace
 

@@ -32,7 +32,7 @@ protected:
     {
         QStringList out;
         for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
-            int depth = 0;
+            qsizetype depth = 0;
             for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
             out << QString(depth * 2, u' ') + (*it)->text(0);
         }

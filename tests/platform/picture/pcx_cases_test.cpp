@@ -84,7 +84,7 @@ const PcxCase kCases[] = {
     {"raw_claim_beyond_the_file", [] { return PcxBytes().encoding(0).size(4, 4).bytesPerLine(4).with(QByteArray(15, '\x01')); }},
     // 32768 x 4 planes x 32768 rows is 2^32: zero in 32-bit arithmetic. One row of data is there.
     {"decoded_size_wraps_32_bits",
-     [] { return PcxBytes().encoding(0).layout(8, 4).size(1, 32768).bytesPerLine(32768).with(QByteArray(4 * 32768, '\x01')); }},
+     [] { return PcxBytes().encoding(0).layout(8, 4).size(1, 32768).bytesPerLine(32768).with(QByteArray(qsizetype{4} * 32768, '\x01')); }},
     // 65536 x 16384 x 4 bytes is 2^32 too; the data can expand that far, the allocation limit refuses it.
     {"pixels_beyond_allocation_limit",
      [] {
