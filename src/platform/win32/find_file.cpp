@@ -53,7 +53,7 @@ void fillDots(WIN32_FIND_DATAA* record, const char* name)
 {
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-    std::strcpy(record->cFileName, name);
+    std::strncpy(record->cFileName, name, sizeof record->cFileName - 1);
 }
 
 bool isDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }

@@ -11,8 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
+#include <unistd.h>  // environ: g++ defines _GNU_SOURCE
 
 namespace qm {
 
