@@ -147,6 +147,17 @@ properties() {
 }
 # The name shown in the first line of the properties text.
 shown_name() { properties | sed -n 's/^ Nombre del archivo: *//p' | tr -d '\r'; }
+# The names of the first N entries, from Home down, with the focus on the list
+# (Down on the last entry stays there).
+listed() {
+  local names=() i
+  keys Home
+  for ((i = 0; i < $1; i++)); do
+    ((i == 0)) || keys Down
+    names+=("$(shown_name)")
+  done
+  echo "${names[*]}"
+}
 
 # Rows of the preview area that hold the notice's dark red text, counted as bands
 # (gaps of a few rows, as inside a line, do not split one):

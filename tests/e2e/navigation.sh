@@ -12,31 +12,28 @@ convert -size 40x30 xc:red "$work/c/fotos/Atardecer.GIF"
 convert -size 40x30 xc:red "$work/d/disco.gif"
 
 start_quelmaro "C=$work/c;D=$work/d"
-keys Tab Tab Home
-[ "$(shown_name)" = Raiz.jpg ] || fail "the root's picture is not listed first"
+focus_list
+[ "$(listed 1)" = Raiz.jpg ] || fail "the root's picture is not listed first"
 
 # The folder list: "c:\" in its first row, "fotos" in the second.
 double_click 60 60
 focus_list
-keys Home
-first=$(shown_name); keys Down; second=$(shown_name)
-[ "$first $second" = "Playa.jpg Puesta.jpg" ] || fail "fotos lists: $first $second"
+names=$(listed 2)
+[ "$names" = "Playa.jpg Puesta.jpg" ] || fail "fotos lists: $names"
 
 # Filter "Archivos Gif", the second entry of the filter list.
 click 480 18
 keys Down Return
 focus_list
-keys Home
-first=$(shown_name); keys Down; second=$(shown_name)
-[ "$first $second" = "Atardecer.gif Atardecer.gif" ] || fail "with the GIF filter: $first $second"
+names=$(listed 2)
+[ "$names" = "Atardecer.gif Atardecer.gif" ] || fail "with the GIF filter: $names"
 
 # Drive d: from the drive list; the filter stays.
 click 110 18
 keys Down Return
 focus_list
-keys Home
-first=$(shown_name); keys Down; second=$(shown_name)
-[ "$first $second" = "Disco.gif Disco.gif" ] || fail "on d: with the GIF filter: $first $second"
+names=$(listed 2)
+[ "$names" = "Disco.gif Disco.gif" ] || fail "on d: with the GIF filter: $names"
 
 close_quelmaro
 echo "e2e navigation: folder opened by a double-click, GIF filter, drive d:"

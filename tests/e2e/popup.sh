@@ -24,14 +24,11 @@ eventually '[ "$(region "$header")" = "$report_header" ]' || fail "Detailed Repo
 
 popup Down Down Down Down Down Return  # Decending Order
 focus_list
-keys Home
-[ "$(shown_name)" = Gamma.jpg ] || fail "descending order does not start with gamma.jpg"
+[ "$(listed 1)" = Gamma.jpg ] || fail "descending order does not start with gamma.jpg"
 click 40 121  # the "Name" header
-keys Home
-[ "$(shown_name)" = Alfa.jpg ] || fail "a click on Name did not sort ascending"
+[ "$(listed 1)" = Alfa.jpg ] || fail "a click on Name did not sort ascending"
 click 40 121
-keys Home
-[ "$(shown_name)" = Gamma.jpg ] || fail "a second click on Name did not sort descending"
+[ "$(listed 1)" = Gamma.jpg ] || fail "a second click on Name did not sort descending"
 
 # The popup stays at the pointer until it is dismissed.
 area=140x150+102+292

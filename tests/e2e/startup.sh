@@ -28,14 +28,9 @@ echo "$actions" | grep -q _NET_WM_ACTION_MINIMIZE || fail "cannot be minimised: 
 if echo "$actions" | grep -E -q '_NET_WM_ACTION_(MAXIMIZE|RESIZE)'; then fail "can be resized or maximised: $actions"; fi
 
 # The folder list has the focus first: two Tabs reach the file list.
-keys Tab Tab Home
-listed=()
-for _ in 1 2 3 4 5; do
-  listed+=("$(shown_name)")
-  keys Down
-done
-expected=(A9.jpg A10.jpg B.jpg C.jpg C.jpg)  # the last Down stays on the last entry
-[ "${listed[*]}" = "${expected[*]}" ] || fail "listed: ${listed[*]}"
+keys Tab Tab
+names=$(listed 5)
+[ "$names" = "A9.jpg A10.jpg B.jpg C.jpg C.jpg" ] || fail "listed: $names"
 
 close_quelmaro
 echo "e2e startup: 641x441, centred, background 255,192,255, not resizable, 4 pictures in ascending order"
