@@ -150,13 +150,13 @@ shown_name() { properties | sed -n 's/^ Nombre del archivo: *//p' | tr -d '\r'; 
 # The names of the first N entries, from Home down, with the focus on the list
 # (Down on the last entry stays there).
 listed() {
-  local names=() i
+  local shown=() i
   keys Home
   for ((i = 0; i < $1; i++)); do
     ((i == 0)) || keys Down
-    names+=("$(shown_name)")
+    shown+=("$(shown_name)")
   done
-  echo "${names[*]}"
+  echo "${shown[*]}"
 }
 
 # Rows of the preview area that hold the notice's dark red text, counted as bands
