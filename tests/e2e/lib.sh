@@ -159,16 +159,18 @@ listed() {
   echo "${shown[*]}"
 }
 
+# The inside of the preview's border, from the last screenshot, then the operations given.
+preview_area() {
+  convert "$work/last.png" -crop "391x279+$((X + 241))+$((Y + 33))" +repage "$@"
+}
 # Rows of the preview area that hold the notice's dark red text, counted as bands
 # (gaps of a few rows, as inside a line, do not split one):
 # 1 for the one-line notice, 2 for the two-line message, 0 when it is hidden.
 notice_lines() {
-  convert "$work/last.png" -crop "391x279+$((X + 241))+$((Y + 33))" +repage \
-    -fx 'r > 0.3 && r < 0.7 && g < 0.2 && b < 0.2' -scale '1x!' -depth 8 txt:- |
+  preview_area -fx 'r > 0.3 && r < 0.7 && g < 0.2 && b < 0.2' -scale '1x!' -depth 8 txt:- |
     awk -F'[(,)]' 'NR > 1 && $3 + 0 > 2 { if (!bands || $2 - last > 4) bands++; last = $2 + 0 } END { print bands + 0 }'
 }
 # Share of the preview area in the window's background colour.
 blank_share() {
-  convert "$work/last.png" -crop "391x279+$((X + 241))+$((Y + 33))" +repage \
-    -fuzz 4% -fill black -opaque '#ffc0ff' -fill white +opaque black -format "%[fx:1-mean]" info:
+  preview_area -fuzz 4% -fill black -opaque '#ffc0ff' -fill white +opaque black -format "%[fx:1-mean]" info:
 }
