@@ -31,6 +31,8 @@ fail() {
 # The program and a recording xdg-open, in a folder every user can read.
 mkdir -p "$work/bin" "$work/home"
 cp "$program" "$work/bin/quelmaro"
+# The decoder process, found beside the program as in the build tree.
+cp "$(dirname "$program")/quelmaro-decoder" "$work/bin/quelmaro-decoder"
 cat > "$work/bin/xdg-open" <<SH
 #!/bin/sh
 printf '%s\n' "\$@" >> "$work/opened"

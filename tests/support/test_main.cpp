@@ -11,6 +11,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");
+    // The test programs live below the build tree's top, where the decoder process is.
+    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
     QApplication app(argc, argv);
     qm::SetFatalHandler([](const qm::Failure& f) { qm::test::lastFatal() = f.number(); });
     ::testing::InitGoogleTest(&argc, argv);

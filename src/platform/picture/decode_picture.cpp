@@ -71,7 +71,7 @@ QImage decodeWithQt(QIODevice* device, const QSize& target)
 
 }  // namespace
 
-QImage decodePicture(QIODevice* device, const QSize& target)
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& /*formatHint*/)
 {
     return PcxHandler::canRead(device) ? decodePcx(device, target) : decodeWithQt(device, target);
 }

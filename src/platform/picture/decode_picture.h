@@ -6,6 +6,7 @@
 // anything is allocated, except JPEG, which is DCT-scaled below the limit.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -13,6 +14,7 @@ class QIODevice;
 
 namespace qm {
 
-QImage decodePicture(QIODevice* device, const QSize& target);  // null: not a picture
+// formatHint: the file's lower-case suffix, for formats that content alone does not reveal.
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& formatHint = {});  // null: not a picture
 
 }  // namespace qm

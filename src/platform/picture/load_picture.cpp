@@ -2,7 +2,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
-#include "platform/picture/decode_picture.h"
+#include "platform/picture/decoder_client.h"
 #include "platform/picture/regular_file.h"
 
 namespace qm {
@@ -41,9 +41,11 @@ void SetPictureTargetSize(const QSize& pixels) { targetSize() = pixels; }
 Picture LoadPictureFile(const QByteArray& posixPath)
 {
     const std::unique_ptr<QFile> file = openRegularFile(posixPath);
-    QImage image = decodePicture(file.get(), targetSize());
-    if (image.isNull()) Raise(kErrInvalidPicture);
-    return Picture(std::move(image));
+    const qsizetype dot = posixPath.lastIndexOf('.'), slash = posixPath.lastIndexOf('/');
+    const QByteArray suffix = dot > slash ? posixPath.mid(dot + 1).toLower() : QByteArray();
+    std::optional<QImage> image = decoder::decodeFile(file->handle(), targetSize(), suffix);
+    if (!image) Raise(kErrInvalidPicture);
+    return Picture(std::move(*image));
 }
 
 }  // namespace qm

@@ -1,0 +1,46 @@
+// quelmaro-decoder: decodes pictures for the window, in a process of its own
+// that can touch nothing but the descriptors it is handed. Started by the
+// window with its end of a Unix socket as descriptor 3.
+#include "decoder/lockdown.h"
+#include "decoder/serve.h"
+#include "platform/picture/decoder_protocol.h"
+#include "platform/picture/preload_decoders.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <csignal>
+#include <cstdio>
+
+#include <linux/close_range.h>
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    using namespace qm::decoder;
+    // The window going away ends us too, whatever we are doing.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    struct stat st {};
+    if (::fstat(kSocketFd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        std::fprintf(stderr, "quelmaro-decoder: started by quelmaro only (no socket on descriptor %d)\n", kSocketFd);
+        return 2;
+    }
+    // Nothing inherited beyond the standard descriptors and the socket.
+    ::close_range(kSocketFd + 1, ~0U, 0);
+    // Few allocator arenas: each reserves 64 MiB of the limited address space.
+    ::mallopt(M_ARENA_MAX, 2);
+
+    QCoreApplication app(argc, argv);
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);  // threads made once serve every picture
+    qm::preloadDecoders();
+    if (!lockDown(kSocketFd)) {
+        std::fprintf(stderr, "quelmaro-decoder: cannot lock the process down; not decoding\n");
+        return 3;
+    }
+    serve(kSocketFd);
+    ::_exit(0);  // nothing to flush, and exit handlers might want what the lock forbids
+}
