@@ -6,12 +6,14 @@
 //   figure preview_24mp_full_vs_preview  full-size load / preview load (target >= 2)
 //   figure preview_24mp_ms               preview load of the 24 MP baseline file, median
 //   figure preview_progressive_24mp_ms   the same for a progressive file
-//   figure preview_50mp_peak_mib         peak resident memory growth of a process
-//                                        loading a 50 MP file for the preview under
-//                                        Qt's default allocation limit (target < 64)
+//   figure preview_50mp_peak_mib         peak resident memory growth of a process and
+//                                        its decoder process loading a 50 MP file for
+//                                        the preview under Qt's default allocation
+//                                        limit (target < 64)
 //
 // Run with --peak <file> it is that child process.
 #include "jpeg_files.h"
+#include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
 
@@ -71,34 +73,25 @@ void load(const QByteArray& path, const QSize& target)
     if (picture.isEmpty()) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("empty picture"));
 }
 
-// VmHWM, not getrusage: ru_maxrss survives exec, so a child would start at its
-// parent's peak.
-long peakKib()
+// Counts from a started Qt and a running decoder process (a tiny picture started
+// it), so what grows is what this picture costs in both processes.
+int peakChild(const QByteArray& path, const QByteArray& tiny)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// Counts from a started Qt, so loading the image plugins is counted too.
-int peakChild(const QByteArray& path)
-{
-    const long before = peakKib();
+    load(tiny, kPreviewBox);
+    const long before = qm::bench::peakWithDecoderKib();
     load(path, kPreviewBox);
-    std::printf("%.1f\n", double(peakKib() - before) / 1024.0);
+    std::printf("%.1f\n", double(qm::bench::peakWithDecoderKib() - before) / 1024.0);
     return 0;
 }
 
-double peakMibOfChild(const QByteArray& path)
+double peakMibOfChild(const QByteArray& path, const QByteArray& tiny)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_IMAGEIO_MAXALLOC"));  // Qt's default limit
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak"), QString::fromLocal8Bit(path)});
+                {QStringLiteral("--peak"), QString::fromLocal8Bit(path), QString::fromLocal8Bit(tiny)});
     child.waitForFinished(120000);
     bool ok = false;
     const double mib = child.readAllStandardOutput().trimmed().toDouble(&ok);
@@ -111,9 +104,9 @@ int run()
     QTemporaryDir dir;
     const QByteArray base = QFile::encodeName(dir.path());
     const QByteArray baseline = base + "/24mp.jpg", progressive = base + "/24mp_progressive.jpg",
-                     huge = base + "/50mp.jpg";
+                     huge = base + "/50mp.jpg", tiny = base + "/tiny.jpg";
     if (!qm::bench::writeJpeg(baseline, 6000, 4000, false) || !qm::bench::writeJpeg(progressive, 6000, 4000, true) ||
-        !qm::bench::writeJpeg(huge, 8660, 5774, false)) {
+        !qm::bench::writeJpeg(huge, 8660, 5774, false) || !qm::bench::writeJpeg(tiny, 16, 16, false)) {
         std::fprintf(stderr, "cannot write the JPEG files\n");
         return 1;
     }
@@ -124,7 +117,7 @@ int run()
     const Paired fullVsPreview = paired(5, [&] { load(baseline, QSize()); }, [&] { load(baseline, kPreviewBox); });
     std::vector<double> progressiveTimes(5);
     for (double& t : progressiveTimes) t = ms([&] { load(progressive, kPreviewBox); });
-    const double peak = peakMibOfChild(huge);
+    const double peak = peakMibOfChild(huge, tiny);
 
     std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", previewVsDct.ratio);
     std::printf("figure preview_24mp_full_vs_preview %.3f\n", fullVsPreview.ratio);
@@ -140,9 +133,10 @@ int run()
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
     QCoreApplication app(argc, argv);
     try {
-        if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2]);
+        if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2], argv[3]);
         return run();
     } catch (const qm::Failure& f) {
         std::fprintf(stderr, "%s\n", f.what());

@@ -14,17 +14,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace qm::decoder {
 
 namespace {
+
+// AddressSanitizer's shadow memory reserves terabytes of address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+constexpr bool kLimitAddressSpace = !__has_feature(address_sanitizer);
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
 
 // What the process may spend over its whole life; each picture gets its own
 // share through allowProcessorTime.
@@ -46,14 +47,12 @@ bool limitResources()
 {
     const rlimit cpu{kLifetimeProcessorSeconds, kLifetimeProcessorSeconds};
     if (::setrlimit(RLIMIT_CPU, &cpu) != 0) return false;
-#ifndef QM_ADDRESS_SANITIZER  // its shadow memory reserves terabytes of address space
+    if (!kLimitAddressSpace) return true;
     const long now = virtualBytes();
     if (now < 0) return false;
     const rlim_t bytes = rlim_t(now) + rlim_t(kDecodeMemoryBudgetBytes) + rlim_t(kAddressSpaceSlack);
     const rlimit space{bytes, bytes};
-    if (::setrlimit(RLIMIT_AS, &space) != 0) return false;
-#endif
-    return true;
+    return ::setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 int allowAll(scmp_filter_ctx filter, std::initializer_list<int> calls)

@@ -203,8 +203,6 @@ Request requestFor(uint32_t id, const QSize& target, const QByteArray& formatHin
 
 }  // namespace
 
-void startDecoder() { process().start(); }
-
 std::optional<QImage> decodeFile(int fd, const QSize& target, const QByteArray& formatHint)
 {
     static uint32_t lastId = 0;

@@ -17,7 +17,4 @@ namespace qm::decoder {
 // The decoded picture; nullopt when it is not a picture or the process failed.
 std::optional<QImage> decodeFile(int fd, const QSize& target, const QByteArray& formatHint);
 
-// Starts the process now if it is not running, so the first picture need not wait for it.
-void startDecoder();
-
 }  // namespace qm::decoder

@@ -10,6 +10,8 @@ void preloadDecoders()
 {
     // Asking a reader of each format about a few bytes instantiates its plugin,
     // which maps the plugin and the codec libraries it links.
+    // Readers warn about the junk; nobody needs to read that.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QByteArray junk(64, '\0');
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         QBuffer buffer;
@@ -18,6 +20,7 @@ void preloadDecoders()
         QImageReader reader(&buffer, format);
         (void)reader.canRead();
     }
+    qInstallMessageHandler(previous);
 }
 
 }  // namespace qm
