@@ -1,10 +1,8 @@
 // The window's check of decoder replies on arbitrary replies: the message's
-// bytes, then one byte choosing the memfd's seals (bit 4: no memfd at all; bit 5:
-// an older request id is expected), then the memfd's contents.
+// bytes, then one byte choosing the memfd's seals (bit 4: no memfd at all; bit 6:
+// a message two bytes short), then the memfd's contents.
 #include "platform/picture/decoder_protocol.h"
 #include "platform/picture/decoder_reply.h"
-
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -31,11 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (choice & (1 << i)) chosen |= seals[i];
         ::fcntl(fd, F_ADD_SEALS, chosen);
     }
-    uint32_t id = 0;
-    if (size >= 8) std::memcpy(&id, data + 4, sizeof id);
-    if (choice & 0x20) ++id;
     // Reading every pixel shows a view that reaches past the mapping.
-    const ReplyOutcome outcome = parseReply(data, message - (choice & 0x40 ? 2 : 0), fd, id);
+    const ReplyOutcome outcome = parseReply(data, message - (choice & 0x40 ? 2 : 0), fd);
     uint32_t sum = 0;
     for (int y = 0; y < outcome.image.height(); ++y) {
         const uchar* row = outcome.image.constScanLine(y);

@@ -10,6 +10,7 @@ add_library(qm_app STATIC
   file_list/list_entries.cpp
   file_list/trim_null.cpp
   preview/selected_file_path.cpp
+  preview/read_ahead_source.cpp
   preview/selection_preview.cpp
   preview/properties_text.cpp
   preview/open_file.cpp

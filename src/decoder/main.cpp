@@ -42,5 +42,4 @@ int main(int argc, char** argv)
         return 3;
     }
     serve(kSocketFd);
-    ::_exit(0);  // nothing to flush, and exit handlers might want what the lock forbids
 }

@@ -10,7 +10,12 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -22,16 +27,20 @@ namespace {
 
 constexpr int kProcessorSecondsPerPicture = (kDecodeTimeBudgetMs + 999) / 1000 + 1;
 
-struct Received {
+struct Job {
     Request request;
     int fd = -1;
+};
+
+struct Received {
+    Job job;
     bool ended = false;  // the window hung up
 };
 
 Received receive(int socketFd)
 {
     Received got;
-    iovec data{&got.request, sizeof got.request};
+    iovec data{&got.job.request, sizeof got.job.request};
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
     msghdr message{};
     message.msg_iov = &data;
@@ -46,8 +55,8 @@ Received receive(int socketFd)
     if (cmsghdr* header = CMSG_FIRSTHDR(&message);
         header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
         header->cmsg_len == CMSG_LEN(sizeof(int)))
-        std::memcpy(&got.fd, CMSG_DATA(header), sizeof got.fd);
-    if (n != ssize_t(sizeof got.request) || got.request.magic != kRequestMagic) got.request.magic = 0;
+        std::memcpy(&got.job.fd, CMSG_DATA(header), sizeof got.job.fd);
+    if (n != ssize_t(sizeof got.job.request) || got.job.request.magic != kRequestMagic) got.job.request.magic = 0;
     return got;
 }
 
@@ -72,26 +81,6 @@ int sealedPixels(const QImage& image)
     return fd;
 }
 
-void answer(int socketFd, const Reply& reply, int pixelsFd)
-{
-    iovec data{const_cast<Reply*>(&reply), sizeof reply};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (pixelsFd >= 0) {
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &pixelsFd, sizeof pixelsFd);
-    }
-    while (::sendmsg(socketFd, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-}
-
 QImage decode(const Request& request, int fd)
 {
     QFile file;
@@ -103,39 +92,124 @@ QImage decode(const Request& request, int fd)
     return decodePicture(&file, target, hint);
 }
 
-}  // namespace
+class Server {
+public:
+    explicit Server(int socketFd) : socket_(socketFd) {}
 
-void serve(int socketFd)
-{
-    for (;;) {
-        const Received got = receive(socketFd);
-        if (got.ended) {
-            if (got.fd >= 0) ::close(got.fd);
+    [[noreturn]] void run()
+    {
+        std::thread shown([this] { work(shown_); });
+        std::thread ahead([this] { work(ahead_); });
+        Received got = receive(socket_);
+        for (; !got.ended; got = receive(socket_)) dispatch(got.job);
+        ::_exit(0);  // the threads may be deep in a decode; nothing is left to answer
+    }
+
+private:
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<Job> jobs;
+    };
+
+    void dispatch(const Job& job)
+    {
+        if (job.request.magic != kRequestMagic || job.fd < 0) {
+            finish(job, std::nullopt);
             return;
         }
-        Reply reply;
-        reply.id = got.request.id;
-        int pixelsFd = -1;
-        if (got.request.magic == kRequestMagic && got.fd >= 0) {
+        if (job.request.priority != Priority::ReadAhead) {
+            // What the window waits for goes first; read-ahead not yet begun is dropped.
+            std::deque<Job> dropped;
+            {
+                std::lock_guard lock(ahead_.mutex);
+                dropped.swap(ahead_.jobs);
+            }
+            for (const Job& old : dropped) drop(old);
+        }
+        Queue& queue = job.request.priority == Priority::ReadAhead ? ahead_ : shown_;
+        {
+            std::lock_guard lock(queue.mutex);
+            queue.jobs.push_back(job);
+        }
+        queue.ready.notify_one();
+    }
+
+    void work(Queue& queue)
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(queue.mutex);
+                queue.ready.wait(lock, [&] { return !queue.jobs.empty(); });
+                job = queue.jobs.front();
+                queue.jobs.pop_front();
+            }
             allowProcessorTime(kProcessorSecondsPerPicture);
-            QImage image = decode(got.request, got.fd);
-            if (!image.isNull()) {
-                const bool alpha = image.hasAlphaChannel();
-                image.convertTo(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-                pixelsFd = sealedPixels(image);
-                if (pixelsFd >= 0) {
-                    reply.status = Status::Picture;
-                    reply.format = alpha ? PixelFormat::Argb32Premultiplied : PixelFormat::Rgb32;
-                    reply.width = image.width();
-                    reply.height = image.height();
-                    reply.stride = uint32_t(image.bytesPerLine());
-                }
+            finish(job, decode(job.request, job.fd));
+        }
+    }
+
+    void drop(const Job& job)
+    {
+        Reply reply;
+        reply.id = job.request.id;
+        reply.status = Status::Dropped;
+        answer(reply, -1);
+        ::close(job.fd);
+    }
+
+    // Answers with the picture, or "not a picture" when there is none.
+    void finish(const Job& job, std::optional<QImage> image)
+    {
+        if (job.fd >= 0) ::close(job.fd);
+        Reply reply;
+        reply.id = job.request.id;
+        int pixelsFd = -1;
+        if (image && !image->isNull()) {
+            const bool alpha = image->hasAlphaChannel();
+            image->convertTo(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            pixelsFd = sealedPixels(*image);
+            if (pixelsFd >= 0) {
+                reply.status = Status::Picture;
+                reply.format = alpha ? PixelFormat::Argb32Premultiplied : PixelFormat::Rgb32;
+                reply.width = image->width();
+                reply.height = image->height();
+                reply.stride = uint32_t(image->bytesPerLine());
             }
         }
-        if (got.fd >= 0) ::close(got.fd);
-        answer(socketFd, reply, pixelsFd);
+        answer(reply, pixelsFd);
         if (pixelsFd >= 0) ::close(pixelsFd);
     }
-}
+
+    void answer(const Reply& reply, int pixelsFd)
+    {
+        iovec data{const_cast<Reply*>(&reply), sizeof reply};
+        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        if (pixelsFd >= 0) {
+            message.msg_control = control.data();
+            message.msg_controllen = control.size();
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(header), &pixelsFd, sizeof pixelsFd);
+        }
+        std::lock_guard lock(sending_);
+        while (::sendmsg(socket_, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
+    }
+
+    int socket_;
+    Queue shown_, ahead_;
+    std::mutex sending_;
+};
+
+}  // namespace
+
+void serve(int socketFd) { Server(socketFd).run(); }
 
 }  // namespace qm::decoder

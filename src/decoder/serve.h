@@ -1,10 +1,12 @@
 // The decoder process's one job: for each request on the socket, decode the
 // picture from the descriptor it carries and answer with the pixels in a
-// sealed memfd, or with "not a picture". Returns when the window hangs up.
+// sealed memfd, or with "not a picture". The picture the window waits for is
+// decoded on a thread of its own, so read-ahead never delays it; read-ahead
+// queued behind it is dropped. Ends the process when the window hangs up.
 #pragma once
 
 namespace qm::decoder {
 
-void serve(int socketFd);
+[[noreturn]] void serve(int socketFd);
 
 }  // namespace qm::decoder

@@ -31,6 +31,7 @@ ExplorerForm::ExplorerForm()
     layOutControls();
     buildPopupMenu();
     wireEvents();
+    offerReadAhead();
 }
 
 void ExplorerForm::layOutControls()

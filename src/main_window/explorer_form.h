@@ -107,6 +107,8 @@ private:
     void buildPopupMenu();
     void wireEvents();
     QString selectedFilePath() const;
+    QString filePathAt(int index);
+    void offerReadAhead();
     void refreshOrderMarks();
     QString recoveryFolder() const;
 

@@ -10,4 +10,10 @@ QString ExplorerForm::selectedFilePath() const
     return Dir1.Path() + QLatin1Char('\\') + ListView1.SelectedItem().Text();
 }
 
+// The same path for the entry at a 1-based index of the list's current order.
+QString ExplorerForm::filePathAt(int index)
+{
+    return Dir1.Path() + QLatin1Char('\\') + ListView1.listItems()(index).Text();
+}
+
 }  // namespace qm

@@ -1,225 +1,203 @@
 #include "platform/picture/decoder_client.h"
 
 #include "platform/picture/decode_budget.h"
-#include "platform/picture/decoder_protocol.h"
-#include "platform/picture/decoder_reply.h"
+#include "platform/picture/decoder_process.h"
+#include "platform/picture/picture_cache.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <vector>
+#include <map>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>  // environ: g++ defines _GNU_SOURCE
+#include <sys/stat.h>
 
 namespace qm::decoder {
 
 namespace {
 
-constexpr int kPollSliceMs = 16;  // about a frame: repaints keep up while we wait
-
-// Installed: <prefix>/lib/quelmaro/ beside <prefix>/bin; in the build tree:
-// beside the program. QUELMARO_DECODER names another build of it.
-QByteArray decoderPath()
-{
-    const QByteArray chosen = qgetenv("QUELMARO_DECODER");
-    if (!chosen.isEmpty()) return chosen;
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/quelmaro-decoder"),
-                                     dir + QStringLiteral("/../lib/quelmaro/quelmaro-decoder")}) {
-        const QByteArray path = QFile::encodeName(candidate);
-        if (::access(path.constData(), X_OK) == 0) return path;
-    }
-    return {};
-}
-
-class Process {
+class Client {
 public:
-    Process() = default;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process() { stop(); }
-
-    bool running() const { return pid_ > 0; }
-
-    bool start()
+    std::optional<QImage> shown(int fd, const QSize& target, const QByteArray& hint)
     {
-        if (running()) return true;
-        const QByteArray program = decoderPath();
-        if (program.isEmpty()) return false;
-        std::array<int, 2> ends{};
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) return false;
-        // Above the standard descriptors and the one the child expects, so dup2 always copies.
-        const int childEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kSocketFd + 1);
-        ::close(ends[1]);
-        if (childEnd < 0) {
-            ::close(ends[0]);
-            return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return std::nullopt;
+        const std::optional<FileIdentity> key = identityOf(st, target);
+        if (key) {
+            if (std::optional<QImage> known = cache_.find(*key)) return known->isNull() ? std::nullopt : known;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, childEnd, kSocketFd);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        QByteArray argument0 = program;
-        char* argv[] = {argument0.data(), nullptr};
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(childEnd);
-        if (failed) {
-            ::close(ends[0]);
-            return false;
+        uint32_t wanted = key ? pendingFor(*key) : 0;  // read-ahead may be decoding it already
+        if (wanted == 0) {
+            for (int attempt = 0; attempt < 2 && wanted == 0; ++attempt) {
+                // A process that died since the last picture shows only now: one fresh start.
+                wanted = send(fd, target, hint, Priority::Shown);
+                if (wanted == 0) fail();
+            }
+            if (wanted == 0) return std::nullopt;
         }
-        pid_ = pid;
-        socket_ = ends[0];
-        return true;
+        return waitFor(wanted, key);
     }
 
-    // Kills and reaps the process; the next request starts a new one.
-    void stop()
+    void ahead(int fd, const QSize& target, const QByteArray& hint)
     {
-        if (!running()) return;
-        ::close(socket_);
-        socket_ = -1;
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return;
+        const std::optional<FileIdentity> key = identityOf(st, target);
+        if (!key || cache_.find(*key) || pendingFor(*key) != 0) return;
+        const uint32_t id = send(fd, target, hint, Priority::ReadAhead);
+        if (id == 0) {
+            fail();
+            return;
         }
-        pid_ = -1;
-    }
-
-    bool send(const Request& request, int fd)
-    {
-        iovec data{const_cast<Request*>(&request), sizeof request};
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-        ssize_t sent = 0;
-        do {
-            sent = ::sendmsg(socket_, &message, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        return sent == ssize_t(sizeof request);
-    }
-
-    // Waits for the reply until the deadline, keeping the window alive meanwhile.
-    ReplyOutcome receive(uint32_t id, const QDeadlineTimer& deadline)
-    {
-        while (!replyWaiting(deadline)) {
-            if (deadline.hasExpired()) return {};
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        std::array<char, sizeof(Reply) + 1> bytes{};  // one more: a longer message shows as such
-        iovec data{bytes.data(), bytes.size()};
-        constexpr int kMostFds = 4;
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
-        ssize_t got = 0;
-        do {
-            got = ::recvmsg(socket_, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-        } while (got < 0 && errno == EINTR);
-        const std::vector<int> fds = receivedFds(message);
-        ReplyOutcome outcome;
-        if (got > 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 && fds.size() <= 1)
-            outcome = parseReply(bytes.data(), size_t(got), fds.empty() ? -1 : fds.front(), id);
-        for (int fd : fds) ::close(fd);
-        return outcome;
+        // The process decodes read-ahead one picture after another.
+        QDeadlineTimer due(kDecodeTimeBudgetMs);
+        if (!ahead_.empty()) due = std::max(due, std::prev(ahead_.end())->second.due) + kDecodeTimeBudgetMs;
+        ahead_[id] = {*key, due};
+        watchDeadline();
     }
 
 private:
-    bool replyWaiting(const QDeadlineTimer& deadline) const
+    struct Pending {
+        FileIdentity key;
+        QDeadlineTimer due;
+    };
+
+    uint32_t pendingFor(const FileIdentity& key) const
     {
-        pollfd waiting{socket_, POLLIN, 0};
-        const int slice = int(std::min<qint64>(kPollSliceMs, std::max<qint64>(0, deadline.remainingTime())));
-        return ::poll(&waiting, 1, slice) > 0;  // POLLHUP too: the read then shows the end
+        for (const auto& [id, pending] : ahead_)
+            if (pending.key == key) return id;
+        return 0;
     }
 
-    static std::vector<int> receivedFds(msghdr& message)
+    // The request's id; 0 when it could not be sent.
+    uint32_t send(int fd, const QSize& target, const QByteArray& hint, Priority priority)
     {
-        std::vector<int> fds;
-        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
-            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
-            const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (size_t i = 0; i < count; ++i) {
-                int fd = -1;
-                std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-                fds.push_back(fd);
+        if (!process_.start()) return 0;
+        listen();
+        Request request;
+        request.id = ++lastId_;
+        request.priority = priority;
+        if (target.isValid()) {
+            request.targetWidth = target.width();
+            request.targetHeight = target.height();
+        }
+        std::memcpy(request.formatHint, hint.constData(), std::min(size_t(hint.size()), sizeof request.formatHint - 1));
+        return process_.send(request, fd) ? request.id : 0;
+    }
+
+    std::optional<QImage> waitFor(uint32_t wanted, const std::optional<FileIdentity>& key)
+    {
+        const QDeadlineTimer deadline(kDecodeTimeBudgetMs);
+        if (notifier_) notifier_->setEnabled(false);  // the replies are read here meanwhile
+        for (;;) {
+            waiting_ = true;
+            const ReplyOutcome outcome = process_.receive(deadline, true);
+            waiting_ = false;
+            if (outcome.kind != ReplyOutcome::Malformed && outcome.id == wanted) {
+                ahead_.erase(wanted);
+                if (notifier_) notifier_->setEnabled(true);
+                const QImage picture = outcome.kind == ReplyOutcome::Picture ? outcome.image : QImage();
+                if (key && outcome.kind != ReplyOutcome::Dropped) cache_.insert(*key, picture);
+                return picture.isNull() ? std::nullopt : std::optional<QImage>(picture);
+            }
+            if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) {
+                // Crashed, hung, overran or lied: the same file would do it again.
+                if (key) cache_.insert(*key, QImage());
+                fail();
+                return std::nullopt;
             }
         }
-        return fds;
     }
 
-    pid_t pid_ = -1;
-    int socket_ = -1;
+    // Files a read-ahead reply; false when it answers nothing asked for.
+    bool settle(const ReplyOutcome& outcome)
+    {
+        const auto pending = ahead_.find(outcome.id);
+        if (pending == ahead_.end()) return false;
+        if (outcome.kind != ReplyOutcome::Dropped)
+            cache_.insert(pending->second.key, outcome.kind == ReplyOutcome::Picture ? outcome.image : QImage());
+        ahead_.erase(pending);
+        return true;
+    }
+
+    // Reads read-ahead replies as they come while the window is idle.
+    void listen()
+    {
+        if (notifier_ && int(notifier_->socket()) == process_.socket()) return;
+        delete notifier_;
+        notifier_ = new QSocketNotifier(process_.socket(), QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { drain(); });
+    }
+
+    void drain()
+    {
+        const ReplyOutcome outcome = process_.receive(QDeadlineTimer(0), false);
+        if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) fail();
+    }
+
+    // A read-ahead decode past its time is a hang: the process is killed and
+    // that file is remembered as not a picture.
+    void watchDeadline()
+    {
+        if (!timer_) {
+            timer_ = new QTimer(QCoreApplication::instance());
+            timer_->setSingleShot(true);
+            QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+                // Not while a shown picture is awaited: killing the process would lose it.
+                for (const auto& [id, pending] : ahead_) {
+                    if (waiting_) break;
+                    if (pending.due.hasExpired()) {
+                        cache_.insert(pending.key, QImage());
+                        fail();
+                        return;
+                    }
+                }
+                watchDeadline();
+            });
+        }
+        if (ahead_.empty()) return;
+        QDeadlineTimer earliest = ahead_.begin()->second.due;
+        for (const auto& [id, pending] : ahead_) earliest = std::min(earliest, pending.due);
+        timer_->start(int(std::max<qint64>(0, earliest.remainingTime())) + 1);
+    }
+
+    void fail()
+    {
+        process_.stop();
+        ahead_.clear();
+        delete notifier_;
+        if (timer_) timer_->stop();
+    }
+
+    DecoderProcess process_;
+    PictureCache cache_;
+    std::map<uint32_t, Pending> ahead_;
+    uint32_t lastId_ = 0;
+    bool waiting_ = false;  // for a shown picture, inside waitFor
+    // Owned by the application, so they go before it does.
+    QPointer<QSocketNotifier> notifier_;
+    QPointer<QTimer> timer_;
 };
 
-Process& process()
+Client& client()
 {
-    static Process instance;
+    static Client instance;
     return instance;
-}
-
-Request requestFor(uint32_t id, const QSize& target, const QByteArray& formatHint)
-{
-    Request request;
-    request.id = id;
-    if (target.isValid()) {
-        request.targetWidth = target.width();
-        request.targetHeight = target.height();
-    }
-    const size_t n = std::min(size_t(formatHint.size()), sizeof request.formatHint - 1);
-    std::memcpy(request.formatHint, formatHint.constData(), n);
-    return request;
 }
 
 }  // namespace
 
-std::optional<QImage> decodeFile(int fd, const QSize& target, const QByteArray& formatHint)
+std::optional<QImage> decodeShown(int fd, const QSize& target, const QByteArray& formatHint)
 {
-    static uint32_t lastId = 0;
-    const uint32_t id = ++lastId;
-    Process& worker = process();
-    const QDeadlineTimer deadline(kDecodeTimeBudgetMs);
-    // A process that died since the last picture shows only now: one fresh start.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!worker.start()) return std::nullopt;
-        if (worker.send(requestFor(id, target, formatHint), fd)) break;
-        worker.stop();
-        if (attempt == 1) return std::nullopt;
-    }
-    ReplyOutcome outcome = worker.receive(id, deadline);
-    if (outcome.kind == ReplyOutcome::Malformed) worker.stop();  // crashed, hung, overran or lied
-    if (outcome.kind != ReplyOutcome::Picture) return std::nullopt;
-    return std::move(outcome.image);
+    return client().shown(fd, target, formatHint);
+}
+
+void decodeAhead(int fd, const QSize& target, const QByteArray& formatHint)
+{
+    client().ahead(fd, target, formatHint);
 }
 
 }  // namespace qm::decoder

@@ -18,11 +18,16 @@ constexpr uint32_t kReplyMagic = 0x51524550;    // "PERQ"
 // Pixels cross as 32-bit words, rows without padding.
 enum class PixelFormat : uint32_t { Rgb32 = 1, Argb32Premultiplied = 2 };
 
-enum class Status : uint32_t { Picture = 1, NotAPicture = 2 };
+// A picture the window waits for goes first; read-ahead waits behind it, and
+// read-ahead not yet begun when such a request comes is dropped.
+enum class Priority : uint32_t { Shown = 1, ReadAhead = 2 };
+
+enum class Status : uint32_t { Picture = 1, NotAPicture = 2, Dropped = 3 };
 
 struct Request {
     uint32_t magic = kRequestMagic;
     uint32_t id = 0;
+    Priority priority = Priority::Shown;
     int32_t targetWidth = 0;  // 0 x 0: the picture's own size
     int32_t targetHeight = 0;
     char formatHint[16] = {};  // the file's lower-case suffix, NUL-terminated

@@ -45,13 +45,16 @@ bool sealedOfSize(int fd, qint64 bytes)
 
 }  // namespace
 
-ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd, uint32_t expectedId)
+ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd)
 {
     Reply reply;
     if (size != sizeof reply) return {};
     std::memcpy(&reply, bytes, sizeof reply);
-    if (reply.magic != kReplyMagic || reply.id != expectedId) return {};
-    if (reply.status == Status::NotAPicture) return pixelsFd < 0 ? ReplyOutcome{ReplyOutcome::NotAPicture, {}} : ReplyOutcome{};
+    if (reply.magic != kReplyMagic) return {};
+    if (reply.status == Status::NotAPicture || reply.status == Status::Dropped) {
+        if (pixelsFd >= 0) return {};
+        return {reply.status == Status::Dropped ? ReplyOutcome::Dropped : ReplyOutcome::NotAPicture, reply.id, {}};
+    }
     if (reply.status != Status::Picture || pixelsFd < 0) return {};
 
     const std::optional<QImage::Format> format = imageFormat(reply.format);
@@ -64,7 +67,7 @@ ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd, uint32_t e
     auto* mapping = new Mapping{address, size_t(length)};
     QImage image(static_cast<const uchar*>(address), reply.width, reply.height, qsizetype(reply.stride), *format,
                  unmap, mapping);
-    return {ReplyOutcome::Picture, std::move(image)};
+    return {ReplyOutcome::Picture, reply.id, std::move(image)};
 }
 
 }  // namespace qm::decoder

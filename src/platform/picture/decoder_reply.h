@@ -1,6 +1,6 @@
 // Takes apart a reply of the decoder process. The process may have been taken
 // over by a hostile file, so nothing in the reply is believed until checked:
-// magic, request id, status, format, dimensions within the memory budget, a
+// magic, status, format, dimensions within the memory budget, a
 // stride that is exactly a row, a memfd of exactly that size with every seal.
 #pragma once
 
@@ -14,12 +14,13 @@
 namespace qm::decoder {
 
 struct ReplyOutcome {
-    enum Kind { Picture, NotAPicture, Malformed } kind = Malformed;
-    QImage image;  // for Picture: a read-only view of the memfd's pixels
+    enum Kind { Picture, NotAPicture, Dropped, Malformed } kind = Malformed;
+    uint32_t id = 0;  // the request answered; the caller checks it is one it made
+    QImage image;     // for Picture: a read-only view of the memfd's pixels
 };
 
 // bytes/size: the message as received; pixelsFd: the descriptor it carried, or
 // -1. Never takes ownership of pixelsFd.
-ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd, uint32_t expectedId);
+ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd);
 
 }  // namespace qm::decoder

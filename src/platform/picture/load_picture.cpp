@@ -3,6 +3,8 @@
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
 #include "platform/picture/decoder_client.h"
+#include "platform/picture/format_hint.h"
+#include "platform/picture/read_ahead.h"
 #include "platform/picture/regular_file.h"
 
 namespace qm {
@@ -38,12 +40,13 @@ Picture LoadPicture(const QString& windowsPath)
 
 void SetPictureTargetSize(const QSize& pixels) { targetSize() = pixels; }
 
+QSize PictureTargetSize() { return targetSize(); }
+
 Picture LoadPictureFile(const QByteArray& posixPath)
 {
     const std::unique_ptr<QFile> file = openRegularFile(posixPath);
-    const qsizetype dot = posixPath.lastIndexOf('.'), slash = posixPath.lastIndexOf('/');
-    const QByteArray suffix = dot > slash ? posixPath.mid(dot + 1).toLower() : QByteArray();
-    std::optional<QImage> image = decoder::decodeFile(file->handle(), targetSize(), suffix);
+    std::optional<QImage> image = decoder::decodeShown(file->handle(), targetSize(), pictureFormatHint(posixPath));
+    decoder::readAheadWhenIdle();
     if (!image) Raise(kErrInvalidPicture);
     return Picture(std::move(*image));
 }

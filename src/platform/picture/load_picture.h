@@ -19,6 +19,7 @@ Picture LoadPicture(const QString& windowsPath);  // "" gives the empty picture;
 
 // The size pictures are shown at (the stretched preview); empty = full size.
 void SetPictureTargetSize(const QSize& pixels);
+QSize PictureTargetSize();
 
 // The loader on a POSIX path, for the loader's own tests and benchmarks.
 Picture LoadPictureFile(const QByteArray& posixPath);

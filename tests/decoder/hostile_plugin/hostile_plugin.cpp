@@ -96,7 +96,11 @@ public:
     bool read(QImage* image) override
     {
         const QByteArray command = device()->readAll().mid(kMagic.size()).trimmed();
-        if (command == "crash") std::raise(SIGSEGV);
+        if (command == "crash") {
+            // A plain crash: a sanitizer's own handler would report it as a finding.
+            std::signal(SIGSEGV, SIG_DFL);
+            std::raise(SIGSEGV);
+        }
         if (command == "hang") {
             volatile bool spinning = true;
             while (spinning) {

@@ -66,8 +66,11 @@ TEST_P(ReplyParsing, BelievesOnlyAWholeGoodReply)
     c.change(reply);
     std::optional<Memfd> pixels;
     if (c.memfdBytes > 0) pixels.emplace(c.memfdBytes, c.seals);
-    const ReplyOutcome outcome = parseReply(&reply, sizeof reply, pixels ? pixels->fd : -1, kId);
+    const ReplyOutcome outcome = parseReply(&reply, sizeof reply, pixels ? pixels->fd : -1);
     EXPECT_EQ(outcome.kind, c.expected);
+    if (c.expected != ReplyOutcome::Malformed) {
+        EXPECT_EQ(outcome.id, kId);
+    }
     if (c.expected == ReplyOutcome::Picture) {
         EXPECT_EQ(outcome.image.size(), QSize(5, 3));
         EXPECT_EQ(reinterpret_cast<const QRgb*>(outcome.image.constScanLine(2))[4], 0x7f7f7f7fu);
@@ -82,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Decoder, ReplyParsing, ::testing::Values(
               ReplyOutcome::Picture},
     ReplyCase{"not_a_picture", [](Reply& r) { r.status = Status::NotAPicture; }, 0, 0, ReplyOutcome::NotAPicture},
     ReplyCase{"not_a_picture_with_a_descriptor", [](Reply& r) { r.status = Status::NotAPicture; }},
+    ReplyCase{"dropped", [](Reply& r) { r.status = Status::Dropped; }, 0, 0, ReplyOutcome::Dropped},
+    ReplyCase{"dropped_with_a_descriptor", [](Reply& r) { r.status = Status::Dropped; }},
     ReplyCase{"picture_without_descriptor", keep, 0},
     ReplyCase{"wrong_magic", [](Reply& r) { r.magic ^= 1; }},
-    ReplyCase{"an_older_request", [](Reply& r) { r.id = kId - 1; }},
     ReplyCase{"unknown_status", [](Reply& r) { r.status = Status(9); }},
     ReplyCase{"unknown_format", [](Reply& r) { r.format = PixelFormat(9); }},
     ReplyCase{"zero_width", [](Reply& r) { r.width = 0; }},
@@ -108,10 +112,10 @@ TEST(ReplyParsing, WrongLengthsAreMalformed)
 {
     const Reply reply = goodReply();
     Memfd pixels(60);
-    EXPECT_EQ(parseReply(&reply, sizeof reply - 1, pixels.fd, kId).kind, ReplyOutcome::Malformed);
+    EXPECT_EQ(parseReply(&reply, sizeof reply - 1, pixels.fd).kind, ReplyOutcome::Malformed);
     std::vector<char> longer(sizeof reply + 4);
     std::memcpy(longer.data(), &reply, sizeof reply);
-    EXPECT_EQ(parseReply(longer.data(), longer.size(), pixels.fd, kId).kind, ReplyOutcome::Malformed);
+    EXPECT_EQ(parseReply(longer.data(), longer.size(), pixels.fd).kind, ReplyOutcome::Malformed);
 }
 
 TEST(ReplyParsing, ThePictureOutlivesTheDescriptor)
@@ -120,7 +124,7 @@ TEST(ReplyParsing, ThePictureOutlivesTheDescriptor)
     QImage image;
     {
         Memfd pixels(60);
-        image = parseReply(&reply, sizeof reply, pixels.fd, kId).image;
+        image = parseReply(&reply, sizeof reply, pixels.fd).image;
     }
     ASSERT_EQ(image.size(), QSize(5, 3));
     EXPECT_EQ(reinterpret_cast<const QRgb*>(image.constScanLine(0))[0], 0x7f7f7f7fu);

@@ -1,0 +1,171 @@
+#include "platform/picture/decoder_process.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>  // environ: g++ defines _GNU_SOURCE
+
+namespace qm::decoder {
+
+namespace {
+
+constexpr int kPollSliceMs = 16;  // about a frame: repaints keep up while we wait
+
+// Installed: <prefix>/lib/quelmaro/ beside <prefix>/bin; in the build tree:
+// beside the program. QUELMARO_DECODER names another build of it.
+QByteArray decoderPath()
+{
+    const QByteArray chosen = qgetenv("QUELMARO_DECODER");
+    if (!chosen.isEmpty()) return chosen;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/quelmaro-decoder"),
+                                     dir + QStringLiteral("/../lib/quelmaro/quelmaro-decoder")}) {
+        const QByteArray path = QFile::encodeName(candidate);
+        if (::access(path.constData(), X_OK) == 0) return path;
+    }
+    return {};
+}
+
+std::vector<int> receivedFds(msghdr& message)
+{
+    std::vector<int> fds;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+        const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
+            fds.push_back(fd);
+        }
+    }
+    return fds;
+}
+
+bool readable(int fd, int timeoutMs)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    return ::poll(&waiting, 1, timeoutMs) > 0;  // POLLHUP too: the read then shows the end
+}
+
+}  // namespace
+
+bool DecoderProcess::start()
+{
+    if (running()) return true;
+    const QByteArray program = decoderPath();
+    if (program.isEmpty()) return false;
+    std::array<int, 2> ends{};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) return false;
+    // Above the standard descriptors and the one the child expects, so dup2 always copies.
+    const int childEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kSocketFd + 1);
+    ::close(ends[1]);
+    if (childEnd < 0) {
+        ::close(ends[0]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, kSocketFd);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    QByteArray argument0 = program;
+    char* argv[] = {argument0.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(childEnd);
+    if (failed) {
+        ::close(ends[0]);
+        return false;
+    }
+    pid_ = pid;
+    socket_ = ends[0];
+    return true;
+}
+
+void DecoderProcess::stop()
+{
+    if (!running()) return;
+    ::close(socket_);
+    socket_ = -1;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+bool DecoderProcess::send(const Request& request, int fd)
+{
+    iovec data{const_cast<Request*>(&request), sizeof request};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(socket_, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == ssize_t(sizeof request);
+}
+
+ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* timedOut)
+{
+    if (timedOut != nullptr) *timedOut = false;
+    for (;;) {
+        const int slice = int(std::min<qint64>(kPollSliceMs, std::max<qint64>(0, deadline.remainingTime())));
+        if (readable(socket_, keepWindowAlive ? slice : int(std::max<qint64>(0, deadline.remainingTime())))) break;
+        if (deadline.hasExpired()) {
+            if (timedOut != nullptr) *timedOut = true;
+            return {};
+        }
+        if (keepWindowAlive) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    std::array<char, sizeof(Reply) + 1> bytes{};  // one more: a longer message shows as such
+    iovec data{bytes.data(), bytes.size()};
+    constexpr int kMostFds = 4;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    ssize_t got = 0;
+    do {
+        got = ::recvmsg(socket_, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    const std::vector<int> fds = receivedFds(message);
+    ReplyOutcome outcome;
+    if (got > 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 && fds.size() <= 1)
+        outcome = parseReply(bytes.data(), size_t(got), fds.empty() ? -1 : fds.front());
+    for (int fd : fds) ::close(fd);
+    return outcome;
+}
+
+}  // namespace qm::decoder

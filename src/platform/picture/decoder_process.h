@@ -1,0 +1,40 @@
+// The decoder process as the window sees it: started on demand with its end of
+// a socket, sent requests with a file's descriptor, read for replies, and
+// killed when it misbehaves.
+#pragma once
+
+#include "platform/picture/decoder_protocol.h"
+#include "platform/picture/decoder_reply.h"
+
+#include <QDeadlineTimer>
+
+#include <sys/types.h>
+
+namespace qm::decoder {
+
+class DecoderProcess {
+public:
+    DecoderProcess() = default;
+    DecoderProcess(const DecoderProcess&) = delete;
+    DecoderProcess& operator=(const DecoderProcess&) = delete;
+    ~DecoderProcess() { stop(); }
+
+    bool running() const { return pid_ > 0; }
+    int socket() const { return socket_; }
+
+    bool start();  // true when running (already, or now)
+    void stop();   // kills and reaps it; the next start makes a new one
+
+    bool send(const Request& request, int fd);
+
+    // The next reply; Malformed also when the process ended or the deadline
+    // passed first (timedOut tells which). With keepWindowAlive the window
+    // keeps painting and answering the window manager meanwhile.
+    ReplyOutcome receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* timedOut = nullptr);
+
+private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+}  // namespace qm::decoder

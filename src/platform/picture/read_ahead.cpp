@@ -1,0 +1,87 @@
+#include "platform/picture/read_ahead.h"
+
+#include "platform/core/failure.h"
+#include "platform/drives/drives.h"
+#include "platform/picture/decoder_client.h"
+#include "platform/picture/format_hint.h"
+#include "platform/picture/load_picture.h"
+#include "platform/picture/regular_file.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+// Beyond the next and the previous entry, two more in the direction of travel.
+constexpr int kFurther = 2;
+
+struct ReadAhead {
+    ReadAheadSource source;
+    bool wanted = false;
+    int lastSelected = 0;
+    int travel = 1;
+    QPointer<QObject> watcher;  // lives with the application
+
+    void run()
+    {
+        wanted = false;
+        if (!source.selected) return;
+        const int selected = source.selected();
+        if (selected <= 0) return;
+        if (lastSelected > 0 && selected != lastSelected) travel = selected > lastSelected ? 1 : -1;
+        lastSelected = selected;
+        for (int index : decoder::readAheadOrder(selected, source.count(), travel)) {
+            try {
+                const std::optional<QByteArray> posix = drives::toPosix(source.pathAt(index));
+                if (!posix) continue;
+                const std::unique_ptr<QFile> file = openRegularFile(*posix);
+                decoder::decodeAhead(file->handle(), PictureTargetSize(), pictureFormatHint(*posix));
+            } catch (const Failure&) {
+                // Missing, unreadable or not a regular file: nothing to read ahead.
+            }
+        }
+    }
+};
+
+ReadAhead& readAhead()
+{
+    static ReadAhead instance;
+    return instance;
+}
+
+}  // namespace
+
+void SetReadAheadSource(ReadAheadSource source) { readAhead().source = std::move(source); }
+
+namespace decoder {
+
+void readAheadWhenIdle()
+{
+    ReadAhead& state = readAhead();
+    state.wanted = true;
+    if (state.watcher || QAbstractEventDispatcher::instance() == nullptr) return;
+    state.watcher = new QObject(QCoreApplication::instance());
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, state.watcher,
+                     [] {
+                         if (readAhead().wanted) readAhead().run();
+                     });
+}
+
+std::vector<int> readAheadOrder(int selected, int count, int travel)
+{
+    std::vector<int> order;
+    for (int index : {selected + 1, selected - 1})
+        if (index >= 1 && index <= count) order.push_back(index);
+    for (int step = 2; step < 2 + kFurther; ++step) {
+        const int index = selected + travel * step;
+        if (index >= 1 && index <= count) order.push_back(index);
+    }
+    return order;
+}
+
+}  // namespace decoder
+
+}  // namespace qm
