@@ -1,22 +1,37 @@
 # The Debian package: `cpack -G DEB` in a configured build tree (scripts/check-package).
 
-# Debian wants the licence as the package's copyright file.
+# Debian wants the licence as the package's copyright file, and the changelog and
+# the manual page compressed with gzip -9n (no name or time stamp, so builds match).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+set(qm_gzipped)
+foreach(doc changelog quelmaro.1)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/${doc} > ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc} VERBATIM)
+  list(APPEND qm_gzipped ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz)
+endforeach()
+add_custom_target(quelmaro_gzipped_docs ALL DEPENDS ${qm_gzipped})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quelmaro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelmaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quelmaro developers")
-set(CPACK_PACKAGE_CONTACT "The Quelmaro developers <dev@quelmaro.local>")
+set(CPACK_PACKAGE_CONTACT "The Quelmaro developers <quelmaro@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture-folder browser")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pick a drive and a folder, filter by picture type (JPG, GIF, TIF, BMP, PCX or all files),\n\
-and preview the selected picture with its properties. Clicking the preview opens the file\n\
-in its associated application.")
+    "Pick a drive and a folder, filter by picture type (JPG, GIF, TIF, BMP, PCX or\n\
+all files), and preview the selected picture with its properties. Clicking the\n\
+preview opens the file in its associated application. Opened with a folder or a\n\
+picture (as from a file manager), it shows that folder or selects that picture.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/quelmaro/quelmaro")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# strip keeps the compilers' .comment and .note sections; the Debian tools drop them.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/drop-notes.cmake)
+set(CPACK_QM_OBJCOPY ${CMAKE_OBJCOPY})
 # Plain 0755 folders whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -4,6 +4,7 @@ add_library(qm_app STATIC
   main_window/form_load.cpp
   main_window/navigation.cpp
   main_window/program_values.cpp
+  main_window/start_path.cpp
   main_window/window_pictures.cpp
   file_list/filter.cpp
   file_list/folder_scan.cpp
@@ -16,7 +17,7 @@ add_library(qm_app STATIC
   preview/open_file.cpp
   list_commands/sort_view.cpp
   list_commands/check_state.cpp)
-target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_scripting qm_picture qm_drives qm_core
+target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_scripting qm_picture qm_start_path qm_drives qm_core
                                     Qt6::Widgets)
 
 qt_add_executable(quelmaro main.cpp)

@@ -1,5 +1,5 @@
-// Quelmaro: a picture-folder browser. Takes nothing from its command line and
-// keeps nothing between runs.
+// Quelmaro: a picture-folder browser. Takes a folder or a file to open from its
+// command line (Qt's own options removed) and keeps nothing between runs.
 #include "main_window/explorer_form.h"
 #include "platform/scripting/file_system_object.h"
 
@@ -14,5 +14,6 @@ int main(int argc, char** argv)
 
     qm::ExplorerForm window;
     window.Show();
+    if (argc > 1) window.OpenStartPath(argv[1]);
     return QApplication::exec();
 }

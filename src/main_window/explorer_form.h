@@ -19,6 +19,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/text_box.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -77,6 +78,9 @@ public:
     void Combo1_Click();
     void drvList_Change();
     void Dir1_Change();
+    // Opens a folder, or a file's folder with the file previewed, named by a
+    // command-line path; anything it cannot open leaves the window as it is.
+    void OpenStartPath(const QByteArray& argument);
 
     // File list.
     QString GetFilterPattern();

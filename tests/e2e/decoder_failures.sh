@@ -34,7 +34,8 @@ cp "$large" "$work/c/7_grande.jpg"
 convert -size 160x120 xc:yellow "$work/c/8_amarillo.png"
 before=$(tree_sum "$work/c")
 
-start_quelmaro "C=$work/c" QT_PLUGIN_PATH="$work/plugins"
+app_env=(QT_PLUGIN_PATH="$work/plugins")
+start_quelmaro "C=$work/c"
 # All files, then the first entry.
 click 480 18
 keys Down Down Down Down Down Return

@@ -52,15 +52,19 @@ tree_sum() {
    find . -type f -readable -exec sha256sum {} + | LC_ALL=C sort) | sha256sum
 }
 
-start_quelmaro() {  # drive table, then any further VAR=value for the program
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${@:2}" \
-     "${as_user[@]}" "$work/bin/quelmaro") >"$work/app.log" 2>&1 &
+# The program's environment beyond the drive table: set app_env=(VAR=value ...) before starting it.
+app_env=()
+start_quelmaro() {  # drive table, then the program's arguments; again after close_quelmaro
+  if [ -z "${wm:-}" ]; then
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 1 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+  fi
+  (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
+     "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
   app=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1)
   [ -n "$wid" ] || fail "no window appeared"
