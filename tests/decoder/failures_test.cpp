@@ -5,6 +5,7 @@
 #include "../platform/picture/load_outcome.h"
 #include "../platform/picture/watchdog.h"
 #include "hostile_files.h"
+#include "support/decoder_process.h"
 #include "support/fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Decoder, DecoderFailure,
         }, kErrInvalidPicture},
         FailureCase{"killed_between_pictures", [](Sandbox& d) {
             writePicture(d.path("next"), "png", 8, 6);
-            const pid_t pid = decoderProcessId();
-            ASSERT_GT(pid, 0);
-            ::kill(pid, SIGKILL);
-            while (decoderProcessId() == pid) std::this_thread::yield();
+            ASSERT_GT(decoderProcessId(), 0);
+            killDecoder();
         }, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 

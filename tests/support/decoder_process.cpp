@@ -1,15 +1,12 @@
-#include "hostile_files.h"
+#include "support/decoder_process.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
+#include <csignal>
+#include <thread>
 
-// Before main, so that the decoder process the tests start inherits it.
-static const bool kPluginPathSet = [] {
-    qputenv("QT_PLUGIN_PATH", QM_TEST_PLUGIN_DIR);
-    return true;
-}();
+#include <unistd.h>
 
 namespace qm::test {
 
@@ -21,13 +18,20 @@ pid_t decoderProcessId()
         if (!stat.open(QIODevice::ReadOnly)) continue;
         // pid (comm) state ppid ...
         const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
         const bool zombie = !rest.isEmpty() && rest[0] == "Z";
         if (line.contains("(quelmaro-decode") && !zombie && rest.size() > 1 && rest[1] == parent)
             return pid_t(entry.toInt());
     }
     return -1;
+}
+
+void killDecoder()
+{
+    const pid_t pid = decoderProcessId();
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    while (decoderProcessId() == pid) std::this_thread::yield();
 }
 
 }  // namespace qm::test
