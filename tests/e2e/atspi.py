@@ -7,7 +7,8 @@
   atspi.py focus KEY...    sends the keys (xdotool) and prints the entries that
                            took the accessible focus, in order, with the one
                            selected at the end
-  atspi.py press NAME      runs the press action of the file list's entry NAME
+  atspi.py press NAME      runs the press action of the file list's entry NAME,
+                           or else of the control NAME
 """
 import subprocess
 import sys
@@ -57,6 +58,8 @@ def entry(name):
 
 
 def print_controls():
+    window = application().getChildAtIndex(0)
+    print(f"{window.getRoleName()}|{window.name}|{window.description}")
     for c in controls():
         if c.name and c.getRoleName() != "label":
             print(f"{c.getRoleName()}|{c.name}|{c.description}")
@@ -101,7 +104,8 @@ def main():
     elif what == "focus":
         print_focus(sys.argv[2:])
     elif what == "press":
-        action = entry(sys.argv[2]).queryAction()
+        named = [c for c in controls() if c.name == sys.argv[2]]
+        action = (named[0] if named else entry(sys.argv[2])).queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction([n.lower() for n in names].index("press"))
 

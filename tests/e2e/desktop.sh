@@ -41,12 +41,13 @@ match=$(compare -metric AE -fuzz 8% -subimage-search "$work/entry.png" "$work/ex
 
 # Each control by its name; the folder list's folders; the file list as a table
 # of its entries, by their texts, with their columns.
-expected="text|PROPIEDADES DEL ARCHIVO|
+expected="frame|Quelmaro|
+text|PROPIEDADES DEL ARCHIVO|
 combo box|Archivos Jpg|Tipo de archivo
 combo box|c:|Unidad
 tree|Carpetas|
 table|Archivos|
-frame|Vista previa|Haga un click sobre la imagen para verla a pantalla completa
+image|Vista previa|Haga un click sobre la imagen para verla a pantalla completa
 folders|c:\\ sub
 columns|Name Size Type Created
 table cell|a.jpg||jpeg image|
@@ -63,10 +64,14 @@ seen=$(atspi focus Down Down) || fail "AT-SPI: $seen"
 selected b.jpg
 focused b.jpg" ] || fail "focus after Down Down: $seen"
 
-# The press action does what a click on the entry does: the preview shows it.
+# The press actions do what a click does: on an entry the preview shows it, on
+# the preview the file opens.
 atspi press c.jpg || fail "no press action on c.jpg"
 name=$(shown_name)
 [ "$name" = C.jpg ] || fail "after pressing c.jpg the properties name '$name'"
+atspi press "Vista previa" || fail "no press action on the preview"
+for _ in $(seq 1 20); do [ -s "$work/opened" ] && break; sleep 0.25; done
+[ "$(cat "$work/opened")" = "$work/c/c.jpg" ] || fail "pressing the preview opened: $(cat "$work/opened")"
 
 close_quelmaro
-echo "e2e desktop: theme image icon, named controls, entries and focus through AT-SPI, press action"
+echo "e2e desktop: theme image icon; through AT-SPI named controls, entries, focus, press actions"
