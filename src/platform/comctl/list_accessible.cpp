@@ -73,10 +73,12 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
+    // Never destroyed: Qt's interface cache may delete the last interfaces
+    // while static objects are being destroyed.
     static QHash<const ListCanvas*, ListAccessible*>& lists()
     {
-        static QHash<const ListCanvas*, ListAccessible*> all;
-        return all;
+        static auto* all = new QHash<const ListCanvas*, ListAccessible*>;
+        return *all;
     }
     const ListCanvas* key_;
     mutable QHash<quint64, QAccessible::Id> ids_;
