@@ -87,7 +87,8 @@ def print_focus(keys):
 
     application()
     pyatspi.Registry.registerEventListener(on_focus, "focus:")
-    GLib.timeout_add(300, drive)
+    # The program hears of the new listener at its next turn of the event loop.
+    GLib.timeout_add(1000, drive)
     pyatspi.Registry.start()
     print("focus " + " ".join(moves))
     print("selected " + " ".join(e.name for e in file_entries() if "selected" in states(e)))

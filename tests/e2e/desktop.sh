@@ -34,10 +34,12 @@ start_quelmaro "C=$work/c"
 # "hicolor", which has none: it comes from Adwaita), not the drawn page.
 read -r ex ey ew eh < <(atspi extents a.jpg) || fail "no extents for a.jpg"
 convert -size 16x16 xc:white "$adwaita" -composite "$work/expected.png"
-shot
-convert "$work/last.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage "$work/entry.png"
-match=$(compare -metric AE -fuzz 8% -subimage-search "$work/entry.png" "$work/expected.png" null: 2>&1 || true)
-[ "${match%% *}" = 0 ] || fail "a.jpg does not show the theme's image icon (best match: $match)"
+theme_icon_shown() {
+  convert "$work/last.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage "$work/entry.png"
+  match=$(compare -metric AE -fuzz 8% -subimage-search "$work/entry.png" "$work/expected.png" null: 2>&1 || true)
+  [ "${match%% *}" = 0 ]
+}
+eventually theme_icon_shown || fail "a.jpg does not show the theme's image icon (best match: $match)"
 
 # Each control by its name; the folder list's folders; the file list as a table
 # of its entries, by their texts, with their columns.
