@@ -6,6 +6,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/picture.h"
 #include "platform/drives/drives.h"
+#include "platform/forms/accessible_name.h"
 #include "platform/forms/control.h"
 #include "platform/picture/load_picture.h"
 
@@ -140,6 +141,16 @@ void ExplorerForm::layOutControls()
     QImage stored(1, 1, QImage::Format_Mono);
     stored.fill(0);
     ImageList1.listImages().Add(QString(), Picture(stored));
+
+    // What a screen reader calls each control: the label a sighted user reads
+    // beside it, else what the control holds.
+    NameAfterLabel(Combo1, Label3);
+    NameAfterLabel(Text1, Label1);
+    SetAccessibleName(drvList, QStringLiteral("Unidad"));
+    SetAccessibleName(Dir1, QStringLiteral("Carpetas"));
+    SetAccessibleName(ListView1, QStringLiteral("Archivos"));
+    SetAccessibleName(Image1, QStringLiteral("Vista previa"));
+    SetAccessibleDescription(Image1, Label2.Caption());
 
     form.applyTabOrder();
 }

@@ -1,6 +1,7 @@
 #include "platform/comctl/list_canvas.h"
 
 #include "platform/comctl/input_codes.h"
+#include "platform/comctl/list_accessible.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,12 +41,14 @@ ListCanvas::ListCanvas(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMode(Mode::List);
     relayout();
+    MakeListAccessible(this);
 }
 
 void ListCanvas::clear()
 {
     store_.clear();
     selected_ = focused_ = kNone;
+    AnnounceListCleared(this);
     changed();
 }
 
@@ -106,20 +109,27 @@ void ListCanvas::placeHeader()
 
 void ListCanvas::setSelected(int slot)
 {
+    const int was = selected_;
     selected_ = slot;
+    AnnounceListCurrent(this, was, focused_);
     changed();
 }
 
 void ListCanvas::setFocused(int slot)
 {
+    const int was = focused_;
     focused_ = slot;
+    AnnounceListCurrent(this, selected_, was);
     changed();
 }
 
 void ListCanvas::select(int slot)
 {
+    const int wasSelected = selected_;
+    const int wasFocused = focused_;
     selected_ = focused_ = slot;
     scrollTo(store_.position(uint32_t(slot)));
+    AnnounceListCurrent(this, wasSelected, wasFocused);
     changed();
 }
 

@@ -75,6 +75,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class ListAccessible;  // reads the cells' places
+
     // Where the cells are: everything a cell's place on screen depends on.
     struct Layout {
         Mode mode = Mode::List;

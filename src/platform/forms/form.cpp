@@ -3,6 +3,7 @@
 #include "platform/core/call_log.h"
 #include "platform/core/failure.h"
 #include "platform/core/handles.h"
+#include "platform/forms/accessible_role.h"
 #include "platform/forms/control.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ Form::Form() : d_(std::make_unique<Impl>())
     d_->window.setWindowFlags(kFixedSingleFlags);
     d_->window.setAutoFillBackground(true);
     QWidget* window = &d_->window;
+    SetAccessibleRole(window, AccessibleRole::Window);
     d_->hwnd = handles::addWindow(WindowEntry{[](UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
                                               [window] { window->repaint(); }, window});
 }

@@ -1,6 +1,7 @@
 #include "platform/forms/image_control.h"
 
 #include "platform/core/failure.h"
+#include "platform/forms/accessible_role.h"
 #include "platform/forms/user_action.h"
 
 #include <QFrame>
@@ -43,6 +44,7 @@ ImageControl::ImageControl(Form& form) : Control(form, new ImageFrame)
 {
     ImageFrame* f = frame(widget());
     f->setFocusPolicy(Qt::NoFocus);
+    SetAccessibleRole(f, AccessibleRole::Picture);
     f->clicked = [this] { RunUserAction([this] { RaiseEvent(Click); }); };
 }
 

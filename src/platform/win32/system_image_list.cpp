@@ -20,17 +20,18 @@ struct List {
     QHash<QByteArray, int> byPicture;
 };
 
-// Platforms without a desktop theme (offscreen, bare X) give no theme and no
-// search path: use the freedesktop folders and Adwaita, the GNOME default.
+// The desktop's icon theme first, then Adwaita (the GNOME default) for the
+// icons it lacks: a bare X server reports "hicolor", which has no type icons,
+// and the offscreen platform reports no theme and no search path at all.
 void ensureIconTheme()
 {
-    if (!QIcon::themeName().isEmpty()) return;
     QStringList paths = QIcon::themeSearchPaths();
     for (const QString& dir :
          QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
         if (!paths.contains(dir)) paths << dir;
     QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
 List& list()

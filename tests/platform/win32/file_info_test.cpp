@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -143,23 +144,49 @@ TEST_F(ShellFiles, RefusedQueries)
     EXPECT_EQ(typeName(named), QStringLiteral("JPEG image"));
 }
 
-// Without any icon theme the list still has distinct pictures.
+// Without any icon theme installed the list still has distinct pictures: the
+// drawn page and folder.
 TEST(ShellFallback, DrawnIconsWithoutATheme)
 {
     if (childArgument().isEmpty()) return runInChild("no-theme", false);
+    Sandbox box{"a.jpg", "sub/", "share/"};
+    // No data folder holds icons, so neither the theme nor Adwaita is found.
+    qputenv("XDG_DATA_HOME", box.root() + "/share");
+    qputenv("XDG_DATA_DIRS", box.root() + "/share");
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
-    Sandbox box{"a.jpg", "sub/"};
     DriveTable table("C=" + box.root());
     const Answer file = ask(QStringLiteral("C:\\a.jpg"));
     const Answer folder = ask(QStringLiteral("C:\\sub"));
     ASSERT_NE(file.result, 0u);
     ASSERT_NE(file.info.iIcon, folder.info.iIcon);
-    for (const Answer* a : {&file, &folder}) {
-        const QImage* icon = shell::icon(shell::systemImageList(), a->info.iIcon);
+    const struct {
+        const Answer* answer;
+        QColor middle;
+    } drawn[] = {{&file, Qt::white}, {&folder, QColor(240, 200, 80)}};
+    for (const auto& d : drawn) {
+        const QImage* icon = shell::icon(shell::systemImageList(), d.answer->info.iIcon);
         ASSERT_NE(icon, nullptr);
-        EXPECT_NE(icon->pixelColor(8, 8).alpha(), 0) << "something is drawn";
+        EXPECT_EQ(icon->pixelColor(8, 8), d.middle);
     }
+}
+
+// A theme without type icons, as a bare X server reports ("hicolor"): they come
+// from Adwaita, not from the drawing.
+TEST(ShellFallback, IconsTheThemeLacksComeFromAdwaita)
+{
+    if (childArgument().isEmpty()) return runInChild("hicolor", false);
+    const QString adwaita = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                   QStringLiteral("icons/Adwaita/16x16/mimetypes/image-x-generic.png"));
+    ASSERT_FALSE(adwaita.isEmpty()) << "adwaita-icon-theme is installed";
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    Sandbox box{"a.jpg"};
+    DriveTable table("C=" + box.root());
+    const Answer file = ask(QStringLiteral("C:\\a.jpg"));
+    ASSERT_NE(file.result, 0u);
+    const QImage* icon = shell::icon(shell::systemImageList(), file.info.iIcon);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(*icon, QImage(adwaita).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "platform/forms/accessible_role.h"
+
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace qm {
+
+namespace {
+constexpr const char* kRoleProperty = "qmAccessibleRole";
+
+class RoleAccessible : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget* widget, AccessibleRole role)
+        : QAccessibleWidget(widget, role == AccessibleRole::Window ? QAccessible::Window : QAccessible::Graphic),
+          role_(role)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role_ == AccessibleRole::Picture) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (role_ != AccessibleRole::Picture || name != pressAction()) return QAccessibleWidget::doAction(name);
+        // From the event loop, as the user's click comes, not inside the request.
+        QPointer<QWidget> target = widget();
+        QMetaObject::invokeMethod(
+            target,
+            [target] {
+                if (target.isNull()) return;
+                const QPointF at = QRectF(target->rect()).center();
+                QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &release);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    AccessibleRole role_;
+};
+
+QAccessibleInterface* roleFactory(const QString&, QObject* object)
+{
+    if (!object->isWidgetType()) return nullptr;
+    const QVariant role = object->property(kRoleProperty);
+    if (!role.isValid()) return nullptr;
+    return new RoleAccessible(static_cast<QWidget*>(object), AccessibleRole(role.toInt()));
+}
+}  // namespace
+
+void SetAccessibleRole(QWidget* widget, AccessibleRole role)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(roleFactory);
+        return true;
+    }();
+    (void)installed;
+    widget->setProperty(kRoleProperty, int(role));
+}
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""What a screen reader learns of the running program through AT-SPI.
+
+  atspi.py controls        role|name|description of each named control, then
+                           the folder list's and the file list's items
+  atspi.py extents NAME    x y w h on the screen of the file list's entry NAME
+  atspi.py focus KEY...    sends the keys (xdotool) and prints the entries that
+                           took the accessible focus, in order, with the one
+                           selected at the end
+  atspi.py press NAME      runs the press action of the file list's entry NAME,
+                           or else of the control NAME
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+
+def application():
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Quelmaro" and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    sys.exit("the program never appeared on the accessibility bus")
+
+
+def controls():
+    return list(application().getChildAtIndex(0))
+
+
+def control(role):
+    for c in controls():
+        if c.getRoleName() == role:
+            return c
+    sys.exit(f"no {role} among the controls")
+
+
+def states(o):
+    return {pyatspi.stateToString(s) for s in o.getState().getStates()}
+
+
+def file_entries():
+    """The file list's entries: the first cell of each row of the report."""
+    table = control("table").queryTable()
+    return [table.getAccessibleAt(row, 0) for row in range(table.nRows)]
+
+
+def entry(name):
+    for e in file_entries():
+        if e.name == name:
+            return e
+    sys.exit(f"no entry {name}")
+
+
+def print_controls():
+    window = application().getChildAtIndex(0)
+    print(f"{window.getRoleName()}|{window.name}|{window.description}")
+    for c in controls():
+        if c.name and c.getRoleName() != "label":
+            print(f"{c.getRoleName()}|{c.name}|{c.description}")
+    folders = [c.name for c in control("tree") if c.getRoleName() != "table column header"]
+    print("folders|" + " ".join(folders))
+    table = control("table").queryTable()
+    headers = [table.getColumnDescription(c) for c in range(table.nColumns)]
+    print("columns|" + " ".join(headers))
+    for row in range(table.nRows):
+        cells = [table.getAccessibleAt(row, c) for c in range(table.nColumns)]
+        print(f"{cells[0].getRoleName()}|" + "|".join(c.name for c in cells))
+
+
+def print_focus(keys):
+    moves = []
+
+    def on_focus(event):
+        if event.source.getRoleName() == "table cell":
+            moves.append(event.source.name)
+
+    def drive():
+        subprocess.run(["xdotool", "key", "--delay", "300", *keys], check=True)
+        GLib.timeout_add(1500, pyatspi.Registry.stop)
+        return False
+
+    application()
+    pyatspi.Registry.registerEventListener(on_focus, "focus:")
+    # The program hears of the new listener at its next turn of the event loop.
+    GLib.timeout_add(1000, drive)
+    pyatspi.Registry.start()
+    print("focus " + " ".join(moves))
+    print("selected " + " ".join(e.name for e in file_entries() if "selected" in states(e)))
+    print("focused " + " ".join(e.name for e in file_entries() if "focused" in states(e)))
+
+
+def main():
+    what = sys.argv[1]
+    if what == "controls":
+        print_controls()
+    elif what == "extents":
+        box = entry(sys.argv[2]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
+    elif what == "focus":
+        print_focus(sys.argv[2:])
+    elif what == "press":
+        named = [c for c in controls() if c.name == sys.argv[2]]
+        action = (named[0] if named else entry(sys.argv[2])).queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        action.doAction([n.lower() for n in names].index("press"))
+
+
+main()

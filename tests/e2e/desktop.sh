@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# What the desktop gives the program and what it gives back: type icons from the
+# icon theme under a bare window manager, and, through AT-SPI, the controls'
+# names, the listed files, and the accessible focus following the selection.
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+adwaita=/usr/share/icons/Adwaita/16x16/mimetypes/image-x-generic.png
+[ -f "$adwaita" ] || fail "adwaita-icon-theme is not installed"
+
+mkdir -p "$work/c/sub"
+for name in a.jpg b.jpg c.jpg; do
+  convert -size 40x30 xc:'#3070b0' "$work/c/$name"
+done
+
+# A session bus of the program's own user (the buses allow no other user), in
+# the work folder; the accessibility bus starts from it on demand.
+mkdir -m 700 "$work/run"
+[ "$(id -u)" -eq 0 ] && chown 65534:65534 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+"${as_user[@]}" env HOME="$work/home" dbus-daemon --session --nofork --nopidfile \
+  --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
+bus=$!
+trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
+for _ in $(seq 1 50); do [ -S "$work/run/bus" ] && break; sleep 0.1; done
+[ -S "$work/run/bus" ] || fail "no session bus: $(cat "$work/bus.log")"
+cp "$(dirname "$0")/atspi.py" "$work/bin/"
+atspi() { "${as_user[@]}" env HOME="$work/home" /usr/bin/python3 "$work/bin/atspi.py" "$@"; }
+
+start_quelmaro "C=$work/c"
+
+# The .jpg entry's icon is the theme's picture icon (the theme reports itself as
+# "hicolor", which has none: it comes from Adwaita), not the drawn page.
+read -r ex ey ew eh < <(atspi extents a.jpg) || fail "no extents for a.jpg"
+convert -size 16x16 xc:white "$adwaita" -composite "$work/expected.png"
+theme_icon_shown() {
+  convert "$work/last.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage "$work/entry.png"
+  match=$(compare -metric AE -fuzz 8% -subimage-search "$work/entry.png" "$work/expected.png" null: 2>&1 || true)
+  [ "${match%% *}" = 0 ]
+}
+eventually theme_icon_shown || fail "a.jpg does not show the theme's image icon (best match: $match)"
+
+# Each control by its name; the folder list's folders; the file list as a table
+# of its entries, by their texts, with their columns.
+expected="frame|Quelmaro|
+text|PROPIEDADES DEL ARCHIVO|
+combo box|Archivos Jpg|Tipo de archivo
+combo box|c:|Unidad
+tree|Carpetas|
+table|Archivos|
+image|Vista previa|Haga un click sobre la imagen para verla a pantalla completa
+folders|c:\\ sub
+columns|Name Size Type Created
+table cell|a.jpg||jpeg image|
+table cell|b.jpg||jpeg image|
+table cell|c.jpg||jpeg image|"
+seen=$(atspi controls) || fail "AT-SPI: $seen"
+[ "$seen" = "$expected" ] || fail "AT-SPI shows:
+$seen"
+
+# Moving the selection moves the accessible focus with it.
+focus_list
+seen=$(atspi focus Down Down) || fail "AT-SPI: $seen"
+[ "$seen" = "focus a.jpg b.jpg
+selected b.jpg
+focused b.jpg" ] || fail "focus after Down Down: $seen"
+
+# The press actions do what a click does: on an entry the preview shows it, on
+# the preview the file opens.
+atspi press c.jpg || fail "no press action on c.jpg"
+name=$(shown_name)
+[ "$name" = C.jpg ] || fail "after pressing c.jpg the properties name '$name'"
+atspi press "Vista previa" || fail "no press action on the preview"
+for _ in $(seq 1 20); do [ -s "$work/opened" ] && break; sleep 0.25; done
+[ "$(cat "$work/opened")" = "$work/c/c.jpg" ] || fail "pressing the preview opened: $(cat "$work/opened")"
+
+close_quelmaro
+echo "e2e desktop: theme image icon; through AT-SPI named controls, entries, focus, press actions"
