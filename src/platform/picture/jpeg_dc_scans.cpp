@@ -70,7 +70,7 @@ bool readRows(JpegDecompressor& jpeg, QImage* image)
         JSAMPROW row = image->scanLine(int(cinfo.output_scanline));
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
     }
-    return jpeg.warnings() == 0;
+    return true;
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ TEST_P(DcScripts, NeedOnlyTheScansThatMatter)
     const QByteArray file = encodeJpeg(photoLike(kWidth, kHeight), GetParam().sampling, GetParam().script(GetParam().sampling));
     const qsizetype cut = scanOffset(file, GetParam().scansThatMatter);
     EXPECT_EQ(dcDecode(cut < 0 ? file : file.left(cut)), libjpegEighth(file));
-    const qsizetype earlier = scanOffset(file, GetParam().scansThatMatter - 1);
-    EXPECT_TRUE(dcDecode(file.left(earlier)).isNull()) << "a file cut before a needed scan is left to Qt";
+    const qsizetype last = scanOffset(file, GetParam().scansThatMatter - 1);
+    EXPECT_TRUE(dcDecode(file.left(last)).isNull()) << "cut before a needed scan";
+    // libjpeg would fill the rest of the scan with zeros and call it complete.
+    EXPECT_TRUE(dcDecode(file.left((last + (cut < 0 ? file.size() : cut)) / 2)).isNull()) << "cut inside a needed scan";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, DcScripts, ::testing::ValuesIn(kScripts),
@@ -136,7 +138,7 @@ TEST(JpegDcScans, LeaveOtherFilesAlone)
 TEST(JpegDcScans, PreviewEqualsQtsDecode)
 {
     const QImage picture = photoLike(kWidth * 4, kHeight * 3);
-    const QSize target(60, 40);
+    const QSize target(48, 32);  // 1/8 or less either way round
     const std::vector<Scan> onlyApproximateDc = {{{0, 1, 2}, 0, 0, 0, 1}};
     for (const Sampling sampling : {Sampling::Yuv420, Sampling::Yuv444}) {
         for (const auto& script : {defaultScript(sampling), onlyApproximateDc}) {
