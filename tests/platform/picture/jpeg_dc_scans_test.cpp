@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace qm::test {
 namespace {
 
@@ -45,8 +47,8 @@ std::vector<Scan> dcByComponent(int components)
 // DC in three passes (Al 2, then refined to 1 and 0) with AC scans between.
 std::vector<Scan> dcApproximated(int components)
 {
-    std::vector<int> all;
-    for (int c = 0; c < components; ++c) all.push_back(c);
+    std::vector<int> all(size_t(components), 0);
+    std::iota(all.begin(), all.end(), 0);
     std::vector<Scan> ac;
     for (int c = 0; c < components; ++c) ac = join({ac, acOf(c)});
     return join({{{all, 0, 0, 0, 2}}, {{all, 0, 0, 2, 1}}, ac, {{all, 0, 0, 1, 0}}});
@@ -64,21 +66,21 @@ QImage dcDecode(QByteArray jpeg, const QSize& decodeSize = kEighth)
 struct ScriptCase {
     const char* name;
     Sampling sampling;
-    std::function<std::vector<Scan>(Sampling)> script;
     int scansThatMatter;  // the file cut before the scan of this index (or the whole file) still decodes
+    std::function<std::vector<Scan>(Sampling)> script;
 };
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 const ScriptCase kScripts[] = {
-    {"default_script_420", Sampling::Yuv420, defaultScript, 9},  // the last luma refinement is not needed
-    {"default_script_444", Sampling::Yuv444, defaultScript, 7},  // through the DC refinement
-    {"default_script_grey", Sampling::Grey, defaultScript, 5},
-    {"dc_by_component_420", Sampling::Yuv420, [](Sampling s) { return dcByComponent(componentsOf(s)); }, 6},
-    {"dc_by_component_444", Sampling::Yuv444, [](Sampling s) { return dcByComponent(componentsOf(s)); }, 3},
-    {"dc_approximated_444", Sampling::Yuv444, [](Sampling s) { return dcApproximated(componentsOf(s)); }, 6},
-    {"dc_approximated_grey", Sampling::Grey, [](Sampling s) { return dcApproximated(componentsOf(s)); }, 4},
-    {"dc_approximated_420", Sampling::Yuv420, [](Sampling s) { return dcApproximated(componentsOf(s)); }, 6},
+    {"default_script_420", Sampling::Yuv420, 9, defaultScript},  // the last luma refinement is not needed
+    {"default_script_444", Sampling::Yuv444, 7, defaultScript},  // through the DC refinement
+    {"default_script_grey", Sampling::Grey, 5, defaultScript},
+    {"dc_by_component_420", Sampling::Yuv420, 6, [](Sampling s) { return dcByComponent(componentsOf(s)); }},
+    {"dc_by_component_444", Sampling::Yuv444, 3, [](Sampling s) { return dcByComponent(componentsOf(s)); }},
+    {"dc_approximated_444", Sampling::Yuv444, 6, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
+    {"dc_approximated_grey", Sampling::Grey, 4, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
+    {"dc_approximated_420", Sampling::Yuv420, 6, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
 };
 
 class DcScripts : public ::testing::TestWithParam<ScriptCase> {};
