@@ -25,8 +25,7 @@ JpegDecompressor::JpegDecompressor(QIODevice* device) : source_(device)
     errors_.pub.emit_message = [](j_common_ptr cinfo, int level) {
         if (level < 0) ++cinfo->err->num_warnings;
     };
-    // Creating allocates nothing that could fail past the first small pool; a
-    // failure there still needs a landing place.
+    // Creating fails only if its first small allocation does; the jump lands here then.
     if (setjmp(errors_.jump) != 0) return;
     jpeg_create_decompress(&cinfo_);
     // libjpeg here has no backing store: past this, it fails instead of allocating.

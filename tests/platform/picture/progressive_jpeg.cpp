@@ -1,6 +1,7 @@
 #include "progressive_jpeg.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
