@@ -1,5 +1,6 @@
 // Writes the fuzzers' seed corpus: one small valid file per PCX layout and per
-// format that QImageReader reads, into the folder given as the argument.
+// format that QImageReader reads, plus progressive JPEGs, into the folder given
+// as the argument.
 #include "pcx_bytes.h"
 
 #include <QBuffer>
@@ -63,6 +64,21 @@ QByteArray written(const char* format)
     return bytes;
 }
 
+// Progressive scans in Qt's order; grey has one component, so no chroma scans.
+QByteArray progressiveJpeg(QImage::Format format)
+{
+    QImage image(kWidth * 5, kHeight * 5, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 7, (x ^ y) * 3));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image.convertToFormat(format));
+    return bytes;
+}
+
 // The smallest GIF there is (Qt writes none): 1 x 1, two colours.
 const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\xFF\0\0\0\0\xFF\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3B", 35);
 
@@ -88,5 +104,7 @@ int main(int argc, char** argv)
     for (const char* format : {"bmp", "png", "jpeg", "tiff", "webp"})
         ok &= save(QStringLiteral("seed.") + QLatin1String(format), written(format));
     ok &= save(QStringLiteral("seed.gif"), kGif);
+    ok &= save(QStringLiteral("seed_progressive.jpeg"), progressiveJpeg(QImage::Format_RGB32));
+    ok &= save(QStringLiteral("seed_progressive_grey.jpeg"), progressiveJpeg(QImage::Format_Grayscale8));
     return ok ? 0 : 1;
 }

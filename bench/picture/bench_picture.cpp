@@ -6,6 +6,11 @@
 //   figure preview_24mp_full_vs_preview  full-size load / preview load (target >= 2)
 //   figure preview_24mp_ms               preview load of the 24 MP baseline file, median
 //   figure preview_progressive_24mp_ms   the same for a progressive file
+//   figure preview_progressive_24mp_vs_baseline  progressive preview load / the same
+//                                        picture encoded baseline (target <= 0.5)
+//   figure preview_progressive_24mp_peak_mib  peak resident memory growth of a
+//                                        process and its decoder process loading the
+//                                        progressive file for the preview
 //   figure preview_50mp_peak_mib         peak resident memory growth of a process and
 //                                        its decoder process loading a 50 MP file for
 //                                        the preview under Qt's default allocation
@@ -115,15 +120,19 @@ int run()
     load(baseline, kPreviewBox);  // warm: file in the page cache, plugins loaded
     const Paired previewVsDct = paired(11, [&] { load(baseline, kPreviewBox); }, [&] { qm::bench::decodeJpeg(baseline, m); });
     const Paired fullVsPreview = paired(5, [&] { load(baseline, QSize()); }, [&] { load(baseline, kPreviewBox); });
-    std::vector<double> progressiveTimes(5);
-    for (double& t : progressiveTimes) t = ms([&] { load(progressive, kPreviewBox); });
+    load(progressive, kPreviewBox);
+    const Paired progressiveVsBaseline =
+        paired(11, [&] { load(progressive, kPreviewBox); }, [&] { load(baseline, kPreviewBox); });
     const double peak = peakMibOfChild(huge, tiny);
+    const double progressivePeak = peakMibOfChild(progressive, tiny);
 
     std::printf("figure preview_24mp_vs_dct_scaled %.3f\n", previewVsDct.ratio);
     std::printf("figure preview_24mp_full_vs_preview %.3f\n", fullVsPreview.ratio);
     std::printf("figure preview_24mp_ms %.1f\n", previewVsDct.first);
-    std::printf("figure preview_progressive_24mp_ms %.1f\n", median(progressiveTimes));
+    std::printf("figure preview_progressive_24mp_ms %.1f\n", progressiveVsBaseline.first);
+    std::printf("figure preview_progressive_24mp_vs_baseline %.3f\n", progressiveVsBaseline.ratio);
     std::printf("figure preview_50mp_peak_mib %.1f\n", peak);
+    std::printf("figure preview_progressive_24mp_peak_mib %.1f\n", progressivePeak);
     std::fflush(stdout);
     std::fprintf(stderr, "libjpeg at %d/8; full-size load %.1f ms\n", m, fullVsPreview.first);
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/picture/decode_picture.h"
 
+#include "platform/picture/jpeg_first.h"
 #include "platform/picture/pcx_handler.h"
 
 #include <QImageReader>
@@ -50,6 +51,7 @@ QImage decodePcx(QIODevice* device, const QSize& target)
 
 QImage decodeWithQt(QIODevice* device, const QSize& target)
 {
+    const qint64 start = device->pos();
     QImageReader reader(device);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
@@ -64,6 +66,10 @@ QImage decodeWithQt(QIODevice* device, const QSize& target)
             if (!scaled) return {};
             size = *scaled;
         }
+    }
+    if (reader.format() == "jpeg") {
+        JpegFirst own = decodeJpegFirst(device, start, size, reader.transformation());
+        if (own.verdict != JpegFirst::Verdict::LeftToQt) return std::move(own.image);  // null when refused
     }
     if (size != stored) reader.setScaledSize(size);
     return reader.read();

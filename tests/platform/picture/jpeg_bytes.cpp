@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace qm::test {
 
 namespace {
@@ -12,15 +15,15 @@ void put16(QByteArray& bytes, qsizetype at, int value)
     bytes[at + 1] = char(value & 0xFF);
 }
 
-// Offset of the first segment with that marker, walking the segments after SOI.
-qsizetype findSegment(const QByteArray& jpeg, uchar marker)
+// Offset of the first segment with one of those markers, walking the segments after SOI.
+qsizetype findSegment(const QByteArray& jpeg, std::initializer_list<uchar> markers)
 {
     qsizetype at = 2;
     while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
-        if (uchar(jpeg[at + 1]) == marker) return at;
+        if (std::find(markers.begin(), markers.end(), uchar(jpeg[at + 1])) != markers.end()) return at;
         at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
     }
-    ADD_FAILURE() << "no segment " << int(marker);
+    ADD_FAILURE() << "no such segment";
     return -1;
 }
 
@@ -40,7 +43,8 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
 QByteArray withClaimedSize(const QByteArray& jpeg, int width, int height)
 {
     QByteArray out = jpeg;
-    const qsizetype frame = findSegment(out, 0xC0);  // baseline frame: FF C0 len precision height width
+    // Baseline or progressive frame: FF Cn len precision height width.
+    const qsizetype frame = findSegment(out, {0xC0, 0xC2});
     if (frame < 0) return out;
     put16(out, frame + 5, height);
     put16(out, frame + 7, width);

@@ -1,4 +1,4 @@
-// Edits of JPEG files that Qt wrote: Qt writes no EXIF and only honest sizes.
+// Edits of JPEG files: encoders write no EXIF here and only honest sizes.
 #pragma once
 
 #include <QByteArray>

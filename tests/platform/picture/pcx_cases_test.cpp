@@ -57,6 +57,13 @@ const PcxCase kCases[] = {
          return eightBit(2, 1, bytes({0, 1, 0x55, 0x55}) + trailer);  // padding before the palette
      },
      2, {qRgb(255, 0, 0), qRgb(0, 255, 0)}},
+    {"no_marker_before_the_last_769_bytes_is_a_grey_ramp",
+     [] {
+         QByteArray trailer = bytes({0x0B});  // one off the marker; red triplets after it
+         for (int i = 0; i < 256; ++i) trailer += bytes({255, 0, 0});
+         return PcxBytes().encoding(0).size(2, 1).bytesPerLine(2).with(bytes({3, 200}) + trailer);
+     },
+     2, {grey(3), grey(200)}},
     {"header_palette_16", [] { return PcxBytes().layout(4, 1).size(2, 1).palette(bytes({0, 0, 0, 1, 2, 3, 4, 5, 6})).with(bytes({0x12})); },
      2, {qRgb(1, 2, 3), qRgb(4, 5, 6)}},
     {"version_3_uses_ega_colours",
@@ -67,6 +74,10 @@ const PcxCase kCases[] = {
     {"two_bit_packed_pixels",
      [] { return PcxBytes().layout(2, 1).size(4, 1).palette(bytes({0, 0, 0, 9, 9, 9, 0, 0, 0, 7, 7, 7})).with(bytes({0x1B})); },
      4, {kBlack, grey(9), kBlack, grey(7)}},
+    // The window's corners are inclusive and need not start at zero.
+    {"window_away_from_the_origin",
+     [] { return PcxBytes().window(10, 20, 12, 21).bytesPerLine(3).with(bytes({1, 2, 3, 4, 5, 6})); }, 3,
+     {grey(1), grey(2), grey(3), grey(4), grey(5), grey(6)}},
     {"fourth_plane_is_alpha", [] { return PcxBytes().layout(8, 4).with(bytes({0x10, 0x20, 0x30, 0x40})); }, 1,
      {qRgba(0x10, 0x20, 0x30, 0x40)}},
     // Refused headers.
@@ -81,6 +92,10 @@ const PcxCase kCases[] = {
      [] { return PcxBytes().size(65535, 65535).bytesPerLine(65535).with({}).left(30); }},
     {"claim_beyond_what_rle_expands_to",
      [] { return PcxBytes().size(65535, 65535).bytesPerLine(65535).with(QByteArray(1000, '\xFF')); }},
+    // 1000 rows of 64 bytes need at least 2032 bytes of runs; 40 bytes hold ten
+    // complete rows, and 64 x 1000 pixels are far within the allocation limit.
+    {"claim_beyond_what_rle_expands_to_within_the_limit",
+     [] { return eightBit(64, 1000, bytes({0xFF, 9, 0xC1, 9}).repeated(10)); }},
     {"raw_claim_beyond_the_file", [] { return PcxBytes().encoding(0).size(4, 4).bytesPerLine(4).with(QByteArray(15, '\x01')); }},
     // 32768 x 4 planes x 32768 rows is 2^32: zero in 32-bit arithmetic. One row of data is there.
     {"decoded_size_wraps_32_bits",

@@ -1,0 +1,35 @@
+// JPEG files written with libjpeg's own encoder under a chosen scan script, and
+// libjpeg's own decode of a whole file at 1/8 scale: what the loader's pictures
+// are held against.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <vector>
+
+namespace qm::test {
+
+struct Scan {
+    std::vector<int> components;  // indexes: 0 luma (or grey), 1 Cb, 2 Cr
+    int ss, se, ah, al;           // spectral band and successive approximation
+};
+
+enum class Sampling { Yuv420, Yuv444, Grey };
+
+// An empty script writes a baseline file.
+QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script);
+
+// libjpeg's default progressive script for the sampling's component count.
+std::vector<Scan> defaultScript(Sampling sampling);
+
+// libjpeg's 1/8 decode with its default settings: RGB32, or Grayscale8 for grey.
+QImage libjpegEighth(const QByteArray& jpeg);
+
+// Offset of the index-th scan's SOS marker (-1: fewer scans).
+qsizetype scanOffset(const QByteArray& jpeg, int index);
+
+// Photo-like content: gradients, edges and a little noise in every channel.
+QImage photoLike(int width, int height);
+
+}  // namespace qm::test
