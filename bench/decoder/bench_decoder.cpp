@@ -106,15 +106,22 @@ double peakMibOfChild(const QByteArray& path)
     return mib;
 }
 
-double restartMs(const QByteArray& small)
+// Each round decodes two pictures never decoded before (a cached one would need
+// no process): one to have the process running, one timed after killing it.
+double restartMs(const QByteArray& base)
 {
     std::vector<double> times;
     for (int i = 0; i < 7; ++i) {
-        loads(small);  // running
+        const QByteArray first = base + "/small_a" + QByteArray::number(i) + ".jpg",
+                         second = base + "/small_b" + QByteArray::number(i) + ".jpg";
+        if (!qm::bench::writeJpeg(first, 320, 240, false) || !qm::bench::writeJpeg(second, 320, 240, false) ||
+            !loads(first))
+            throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("small pictures"));
         const pid_t decoder = qm::bench::decoderProcess();
+        if (decoder <= 0) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("no decoder process"));
         ::kill(decoder, SIGKILL);
         while (!qm::bench::ended(decoder)) std::this_thread::yield();
-        times.push_back(ms([&] { loads(small); }));
+        times.push_back(ms([&] { loads(second); }));
     }
     return median(times);
 }
@@ -123,9 +130,8 @@ int run()
 {
     QTemporaryDir dir;
     const QByteArray base = QFile::encodeName(dir.path());
-    const QByteArray baseline = base + "/24mp.jpg", crafted = base + "/crafted.jpg", small = base + "/small.jpg";
-    if (!qm::bench::writeJpeg(baseline, 6000, 4000, false) || !writeCraftedJpeg(crafted) ||
-        !qm::bench::writeJpeg(small, 320, 240, false)) {
+    const QByteArray baseline = base + "/24mp.jpg", crafted = base + "/crafted.jpg";
+    if (!qm::bench::writeJpeg(baseline, 6000, 4000, false) || !writeCraftedJpeg(crafted)) {
         std::fprintf(stderr, "cannot write the JPEG files\n");
         return 1;
     }
@@ -143,7 +149,7 @@ int run()
         std::printf("figure large_progressive_peak_mib %.1f\n", peakMibOfChild(kLargeJpeg));
     else
         std::fprintf(stderr, "no %s: install gdk-pixbuf-tests\n", kLargeJpeg.constData());
-    std::printf("figure worker_restart_ms %.1f\n", restartMs(small));
+    std::printf("figure worker_restart_ms %.1f\n", restartMs(base));
     return 0;
 }
 
