@@ -14,6 +14,7 @@
 //
 // Run with --peak <file> it is the loading process of the peak figures.
 #include "../picture/jpeg_files.h"
+#include "../support/fresh_file.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/decode_picture.h"
@@ -56,6 +57,7 @@ double ms(const std::function<void()>& work)
 
 bool loads(const QByteArray& path)
 {
+    qm::bench::freshen(path);  // decoded, not taken from the cache
     try {
         return !qm::LoadPictureFile(path).isEmpty();
     } catch (const qm::Failure&) {

@@ -18,6 +18,7 @@
 //
 // Run with --peak <file> it is that child process.
 #include "jpeg_files.h"
+#include "../support/fresh_file.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
@@ -74,6 +75,7 @@ Paired paired(int runs, const std::function<void()>& first, const std::function<
 void load(const QByteArray& path, const QSize& target)
 {
     qm::SetPictureTargetSize(target);
+    qm::bench::freshen(path);  // decoded, not taken from the cache
     const qm::Picture picture = qm::LoadPictureFile(path);
     if (picture.isEmpty()) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("empty picture"));
 }
