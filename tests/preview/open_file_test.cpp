@@ -63,7 +63,8 @@ TEST_F(OpenFileTest, HostileNameOpensThatFileOnly)
     c.add("sub/-$(touch pwned) 'q\".jpg");
     start("sub");
     window->Dir1.setPath(QStringLiteral("C:\\sub"));
-    selectEntry(QStringLiteral("-$(touch pwned) 'q\".jpg"));
+    // The quote, which a Windows name cannot hold, is listed as U+F022 and maps back.
+    selectEntry(QStringLiteral("-$(touch pwned) 'q\uF022.jpg"));
     window->Image1_Click();
     EXPECT_EQ(opened(), c.path("sub/-$(touch pwned) 'q\".jpg") + '\n');
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));

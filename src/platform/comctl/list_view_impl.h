@@ -6,6 +6,9 @@
 #include "platform/comctl/list_canvas.h"
 #include "platform/comctl/list_view.h"
 #include "platform/comctl/window_font.h"
+#include "platform/drives/name_origin.h"
+
+#include <unordered_map>
 
 namespace qm {
 
@@ -27,6 +30,9 @@ struct ListView::Impl {
     LRESULT setItemState(WPARAM index, const LVITEMA* item);
     LRESULT headerMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // The selected entry's path reaches the file it was made from (name_origin.h).
+    void publishSelectedOrigin();
+
     ListCanvas* canvas;
     ListStore& store;
     WindowFont listFont;
@@ -38,6 +44,9 @@ struct ListView::Impl {
     int32_t sortOrder = 0;
     bool sorted = false;
     int32_t view = 0;  // the control's own default, the icon view, shows as a list
+    // By slot, the files of entries whose text does not name them exactly.
+    std::unordered_map<uint32_t, drives::NameOrigin> origins;
+    bool publishedOrigin = false;
 };
 
 }  // namespace qm

@@ -3,8 +3,10 @@
 #include "platform/drives/drives.h"
 
 #include "platform/core/ansi.h"
+#include "platform/drives/windows_names.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -182,9 +184,10 @@ std::optional<QString> toWindows(const QByteArray& posixPath)
     QByteArray rest = posixPath.mid(drive->root == "/" ? 1 : drive->root.size());
     while (rest.startsWith('/')) rest.remove(0, 1);
     while (rest.endsWith('/')) rest.chop(1);
-    QString path = drive->letter + QStringLiteral(":\\");
-    path += FromAnsi(rest).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return path;
+    QStringList names;
+    for (const QByteArray& part : rest.split('/'))
+        if (!part.isEmpty()) names << WindowsName(FromAnsi(part));
+    return drive->letter + QStringLiteral(":\\") + names.join(QLatin1Char('\\'));
 }
 
 }  // namespace qm::drives
