@@ -92,7 +92,7 @@ TEST_F(OpenFileTest, CaseTwinsEachReachTheirOwnFile)
         sizes << sizeShown();
     }
     ASSERT_EQ((QSet<QString>{sizes.begin(), sizes.end()}), (QSet<QString>{u"3"_s, u"7"_s}));
-    const int upper = sizes.indexOf(u"3"_s) + 1;
+    const int upper = int(sizes.indexOf(u"3"_s)) + 1;
     window->ListView1.selectItem(upper);
     window->Image1_Click();
     EXPECT_EQ(opened(), c.path("Foto.jpg") + '\n');
