@@ -66,7 +66,7 @@ void ListItems::Clear()
 {
     ListView::Impl& d = *view_.d_;
     d.firstId += uint32_t(d.store.count());
-    d.origins.clear();
+    d.dropOrigins();
     d.canvas->clear();
 }
 
@@ -75,7 +75,7 @@ ListItem ListItems::Add(const QString& text)
     ListView::Impl& d = *view_.d_;
     const uint32_t slot = d.store.add(text);
     // Made from the name a directory search just returned: the entry keeps its file.
-    if (auto origin = drives::takeFound(text)) d.origins.emplace(slot, std::move(*origin));
+    if (const drives::NameOrigin* origin = drives::takeFound(text)) d.keepOrigin(slot, *origin);
     d.canvas->changed();
     return d.item(&view_, slot);
 }

@@ -76,17 +76,41 @@ uint32_t ListView::Impl::slotAtIndex(int index) const
     return store.slotAt(index - 1);
 }
 
+void ListView::Impl::keepOrigin(uint32_t slot, const drives::NameOrigin& origin)
+{
+    // Entries of another folder are gone from a list that the app refills.
+    if (origin.folder != originFolder) {
+        dropOrigins();
+        originFolder = origin.folder;
+    }
+    if (originAt.size() <= slot) originAt.resize(size_t(slot) + 1, 0);
+    originAt[slot] = uint32_t(originNames.size()) + 1;
+    originNames += origin.name;
+    originNames += '\0';
+}
+
+std::optional<drives::NameOrigin> ListView::Impl::originOf(uint32_t slot) const
+{
+    if (slot >= originAt.size() || originAt[slot] == 0) return std::nullopt;
+    return drives::NameOrigin{originFolder, QByteArray(originNames.constData() + originAt[slot] - 1)};
+}
+
+void ListView::Impl::dropOrigins()
+{
+    originNames.clear();
+    originAt.clear();
+}
+
 void ListView::Impl::publishSelectedOrigin()
 {
     const int slot = canvas->selected();
-    const auto it = slot == ListCanvas::kNone ? origins.end() : origins.find(uint32_t(slot));
-    if (it == origins.end()) {
-        if (publishedOrigin) drives::setSelectedOrigin({}, std::nullopt);
-        publishedOrigin = false;
-        return;
+    const auto origin = slot == ListCanvas::kNone ? std::nullopt : originOf(uint32_t(slot));
+    if (origin) {
+        drives::setSelectedOrigin(store.entry(uint32_t(slot)).text, origin);
+    } else if (publishedOrigin) {
+        drives::setSelectedOrigin({}, std::nullopt);
     }
-    drives::setSelectedOrigin(store.entry(it->first).text, it->second);
-    publishedOrigin = true;
+    publishedOrigin = origin.has_value();
 }
 
 uint32_t ListView::Impl::stateOf(uint32_t slot) const

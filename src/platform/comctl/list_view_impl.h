@@ -8,7 +8,8 @@
 #include "platform/comctl/window_font.h"
 #include "platform/drives/name_origin.h"
 
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -44,8 +45,15 @@ struct ListView::Impl {
     int32_t sortOrder = 0;
     bool sorted = false;
     int32_t view = 0;  // the control's own default, the icon view, shows as a list
-    // By slot, the files of entries whose text does not name them exactly.
-    std::unordered_map<uint32_t, drives::NameOrigin> origins;
+    // The files of entries whose text does not name them exactly: by slot, an
+    // offset + 1 into originNames (NUL-ended names), 0 for none; all from
+    // originFolder, since a list holds one folder's entries.
+    void keepOrigin(uint32_t slot, const drives::NameOrigin& origin);
+    std::optional<drives::NameOrigin> originOf(uint32_t slot) const;
+    void dropOrigins();
+    QByteArray originFolder;
+    QByteArray originNames;
+    std::vector<uint32_t> originAt;
     bool publishedOrigin = false;
 };
 

@@ -6,10 +6,17 @@
 namespace qm::drives {
 
 namespace {
-std::optional<NameOrigin>& found()
+// One record reused for every name a search returns, so noting one costs no
+// allocation once the buffer has grown.
+struct Found {
+    NameOrigin origin;
+    bool ascii = false;  // and nothing mapped: compared without decoding
+    bool present = false;
+};
+Found& found()
 {
-    static std::optional<NameOrigin> origin;
-    return origin;
+    static Found f;
+    return f;
 }
 
 struct Selected {
@@ -21,38 +28,43 @@ std::optional<Selected>& selected()
     static std::optional<Selected> s;
     return s;
 }
-
-// Plain lower-case ASCII names are their own entry text: most names of a
-// scan, so they cost no copy here.
-bool ownText(const char* name)
-{
-    for (const char* p = name; *p != 0; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
-    }
-    return !NeedsWindowsName(name);
-}
 }  // namespace
 
 void noteFound(const QByteArray& folder, const char* name)
 {
-    if (ownText(name))
-        found().reset();
-    else
-        found() = NameOrigin{folder, QByteArray(name)};
+    Found& f = found();
+    bool ascii = true;
+    bool upper = false;
+    for (const char* p = name; *p != 0; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        ascii = ascii && c < 0x80;
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    const bool mapped = NeedsWindowsName(name);
+    // Plain lower-case ASCII names are their own entry text: most names of a scan.
+    f.present = !ascii || upper || mapped;
+    if (!f.present) return;
+    f.ascii = ascii && !mapped;
+    if (f.origin.folder != folder) f.origin.folder = folder;
+    f.origin.name = name;
 }
 
-void forgetFound() { found().reset(); }
+void forgetFound() { found().present = false; }
 
-std::optional<NameOrigin> takeFound(const QString& text)
+const NameOrigin* takeFound(const QString& text)
 {
-    std::optional<NameOrigin> origin;
-    origin.swap(found());
-    if (!origin) return origin;
-    const QString shown = WindowsName(FromAnsi(origin->name));
+    Found& f = found();
+    if (!f.present) return nullptr;
+    f.present = false;
     // Lower-casing keeps the length; the fold compares the rest.
-    if (shown.size() != text.size() || shown.compare(text, Qt::CaseInsensitive) != 0) origin.reset();
-    return origin;
+    const bool same =
+        f.ascii ? text.size() == f.origin.name.size() &&
+                      text.compare(QLatin1StringView(f.origin.name), Qt::CaseInsensitive) == 0
+                : [&] {
+                      const QString shown = WindowsName(FromAnsi(f.origin.name));
+                      return shown.size() == text.size() && shown.compare(text, Qt::CaseInsensitive) == 0;
+                  }();
+    return same ? &f.origin : nullptr;
 }
 
 void setSelectedOrigin(const QString& text, const std::optional<NameOrigin>& origin)

@@ -23,9 +23,10 @@ struct NameOrigin {
 // lower-cased text names exactly is noted as none.
 void noteFound(const QByteArray& folder, const char* name);
 void forgetFound();
-// The origin of the latest found name when text is that name in lower case
-// (as the entry shows it); each found name is taken at most once.
-std::optional<NameOrigin> takeFound(const QString& text);
+// The latest found name when text is that name in lower case (as its entry
+// shows it), else null; each found name is given once, and stays valid until
+// the next one is noted.
+const NameOrigin* takeFound(const QString& text);
 
 // While set, the path component text in origin's folder resolves to origin's name.
 void setSelectedOrigin(const QString& text, const std::optional<NameOrigin>& origin);
