@@ -120,7 +120,8 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     painter.setPen(palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(label.adjusted(kGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
     if ((m & kFocused) && (m & kWidgetFocus))
-        DrawFocusMark(painter, label, palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
+        DrawFocusMark(painter, label,
+                      palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
 }
 
 void ListCanvas::paintListCell(QPainter& painter, const QRect& cell, uint32_t slot)

@@ -132,7 +132,8 @@ ListView::ListView(Form& form)
     };
     canvas->menuKeyPressed = [this](int16_t shift, QPoint at) {
         const KeyboardPopupPlace place(d_->canvas->mapToGlobal(at));
-        raise(MouseUp, int16_t(kRightButton), shift, float(at.x() * kTwipsPerPixel), float(at.y() * kTwipsPerPixel));
+        raise(MouseUp, int16_t(kRightButton), shift, float(at.x() * kTwipsPerPixel),
+              float(at.y() * kTwipsPerPixel));
     };
     canvas->activated = [this] { raise(ItemActivate); };
     canvas->columnClicked = [this](int column) {

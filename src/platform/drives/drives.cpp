@@ -181,9 +181,7 @@ std::optional<QString> toWindows(const QByteArray& posixPath)
 {
     const Drive* drive = holder(posixPath);
     if (!drive) return std::nullopt;
-    QByteArray rest = posixPath.mid(drive->root == "/" ? 1 : drive->root.size());
-    while (rest.startsWith('/')) rest.remove(0, 1);
-    while (rest.endsWith('/')) rest.chop(1);
+    const QByteArray rest = posixPath.mid(drive->root == "/" ? 1 : drive->root.size());
     QStringList names;
     for (const QByteArray& part : rest.split('/'))
         if (!part.isEmpty()) names << WindowsName(FromAnsi(part));

@@ -22,7 +22,8 @@ void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color)
     painter.restore();
 }
 
-void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
 {
     QStyleOptionViewItem item(option);
     item.state &= ~QStyle::State_HasFocus;
@@ -36,8 +37,10 @@ void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       std::min(room.width(), item.fontMetrics.horizontalAdvance(item.text) + 2 * margin),
                       room.height());
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
-    DrawFocusMark(*painter, label, option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    DrawFocusMark(*painter, label,
+                  option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
 }  // namespace qm

@@ -12,7 +12,10 @@ const KeyboardPopupPlace*& innermost()
 }
 }  // namespace
 
-KeyboardPopupPlace::KeyboardPopupPlace(QPoint global) : outer_(innermost()), place_(global) { innermost() = this; }
+KeyboardPopupPlace::KeyboardPopupPlace(QPoint global) : outer_(innermost()), place_(global)
+{
+    innermost() = this;
+}
 
 KeyboardPopupPlace::~KeyboardPopupPlace() { innermost() = outer_; }
 

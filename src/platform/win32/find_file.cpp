@@ -51,7 +51,8 @@ void fill(WIN32_FIND_DATAA* record, const Search& search, const dirent* entry)
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (drives::NeedsWindowsName(entry->d_name))
-        CopyToAnsiField(drives::WindowsName(FromAnsi(entry->d_name)), record->cFileName, sizeof record->cFileName);
+        CopyToAnsiField(drives::WindowsName(FromAnsi(entry->d_name)), record->cFileName,
+                        sizeof record->cFileName);
     else
         std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
     listing::note(record->cFileName, regular);
