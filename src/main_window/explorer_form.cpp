@@ -188,6 +188,7 @@ void ExplorerForm::wireEvents()
         ListView1_MouseUp(button, shift, x, y);
     };
     ListView1.ColumnClick = [this](const ColumnHeader& header) { ListView1_ColumnClick(header); };
+    ListView1.ItemActivate = [this] { ListView1_ItemActivate(); };
     Image1.Click = [this] { Image1_Click(); };
     mnuView->Click = [this](int16_t index) { mnuView_Click(index); };
     mnuOrder->Click = [this](int16_t index) { mnuOrder_Click(index); };

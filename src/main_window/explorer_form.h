@@ -95,6 +95,7 @@ public:
     void ListView1_KeyUp(int16_t& keyCode, int16_t shift);
     QVariant InfoFile();
     void Image1_Click();
+    void ListView1_ItemActivate();
 
     // List commands.
     void ListView1_MouseUp(int16_t button, int16_t shift, float x, float y);

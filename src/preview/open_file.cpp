@@ -1,4 +1,5 @@
-// Clicking the preview opens the selected file with its associated application.
+// Clicking the preview, or Enter on the selected entry, opens the selected file
+// with its associated application.
 #include "main_window/explorer_form.h"
 #include "platform/core/ansi.h"
 #include "platform/core/failure.h"
@@ -15,5 +16,7 @@ void ExplorerForm::Image1_Click()
         ShellExecuteA(owner, "Open", file.constData(), "", "", SW_SHOWNORMAL);
     });
 }
+
+void ExplorerForm::ListView1_ItemActivate() { Image1_Click(); }
 
 }  // namespace qm

@@ -114,19 +114,24 @@ TEST_F(ListEntriesTest, ExecutablesShareTheDosImageOncePerScan)
     }
 }
 
-// A name with a backslash cannot be asked about in a Windows path: the first
-// shell query fails, there is no image list to draw from, and the repair must
-// give up instead of repeating the failed step.
+// A name whose mapped form (each ":" three bytes) does not fit the find
+// record is listed cut, so the first shell query finds no such file: when a
+// repair has no image list to draw from, it must give up instead of repeating
+// the failed step. Names with a backslash are one component each and get their
+// own icons.
 TEST_F(ListEntriesTest, EntryWhoseShellQueryFailsIsListedWithoutLooping)
 {
+    const QByteArray longName = QByteArray(100, ':') + ".txt";
+    c.add("sub/" + longName);
     c.add("sub/a\\b");
     c.add("sub/c\\d");
     c.add("sub/z.txt");
     start();
     window->Combo1.setListIndex(kAllFiles);
     window->Dir1.setPath(u"C:\\sub"_s);
-    EXPECT_EQ(entries(), (QStringList{u"a\\b"_s, u"c\\d"_s, u"z.txt"_s}));
-    EXPECT_FALSE(entry(u"z.txt"_s).SmallIcon().isEmpty());
+    const QString cut(86, QChar(0xF03A));  // 258 of the record's 259 bytes
+    EXPECT_EQ(entries(), (QStringList{u"a\uF05Cb"_s, u"c\uF05Cd"_s, u"z.txt"_s, cut}));
+    for (const QString& name : {u"a\uF05Cb"_s, u"z.txt"_s}) EXPECT_FALSE(entry(name).SmallIcon().isEmpty()) << name.toStdString();
     EXPECT_EQ(lastFatal(), 0);
     EXPECT_EQ(window->form.MousePointer(), 0);
     EXPECT_EQ(OpenSearchCount(), 0);

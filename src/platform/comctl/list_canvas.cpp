@@ -49,6 +49,7 @@ void ListCanvas::clear()
     store_.clear();
     selected_ = focused_ = kNone;
     AnnounceListCleared(this);
+    if (selectionChanged) selectionChanged();
     changed();
 }
 
@@ -112,6 +113,7 @@ void ListCanvas::setSelected(int slot)
     const int was = selected_;
     selected_ = slot;
     AnnounceListCurrent(this, was, focused_);
+    if (selectionChanged) selectionChanged();
     changed();
 }
 
@@ -128,6 +130,7 @@ void ListCanvas::select(int slot)
     const int wasSelected = selected_;
     const int wasFocused = focused_;
     selected_ = focused_ = slot;
+    if (selectionChanged) selectionChanged();
     scrollTo(store_.position(uint32_t(slot)));
     AnnounceListCurrent(this, wasSelected, wasFocused);
     changed();
@@ -260,20 +263,20 @@ void ListCanvas::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     // Only the left button selects: the right one opens the popup over the
     // selection that the preview shows.
-    pressedOnEntry_ = false;
-    if (event->button() != Qt::LeftButton) return;
+    leftPressed_ = event->button() == Qt::LeftButton;
+    if (!leftPressed_) return;
     const int position = positionAt(event->position().toPoint());
     if (position == kNone) return;
-    pressedOnEntry_ = true;
     select(int(store_.slotAt(position)));
 }
 
 void ListCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const bool click =
-        event->button() == Qt::LeftButton && pressedOnEntry_ && viewport()->rect().contains(at);
-    pressedOnEntry_ = false;
+    // As with the classic control, a click beside the entries (an empty list,
+    // below the last entry) is a click too; it just selects nothing.
+    const bool click = event->button() == Qt::LeftButton && leftPressed_ && viewport()->rect().contains(at);
+    leftPressed_ = false;
     if (mouseReleased)
         mouseReleased(MouseButton(event->button()), ShiftState(event->modifiers()),
                       viewport()->mapTo(this, at));
@@ -328,12 +331,31 @@ bool ListCanvas::navigate(int key)
     return true;
 }
 
+QPoint ListCanvas::selectedPlace()
+{
+    if (selected_ == kNone) return viewport()->mapTo(this, QPoint(kIconSize, rowHeight_ / 2));
+    const int position = store_.position(uint32_t(selected_));
+    scrollTo(position);
+    const Layout l = layout();
+    const QRect cell = cellRect(l, position - l.first);
+    const int left = mode_ == Mode::Report ? header_->sectionViewportPosition(0) : cell.left();
+    return viewport()->mapTo(this, QPoint(left + kIconSize, cell.center().y()));
+}
+
 void ListCanvas::keyPressEvent(QKeyEvent* event)
 {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        if (menuKeyPressed) menuKeyPressed(ShiftState(event->modifiers()), selectedPlace());
+        return;
+    }
     const bool moved = navigate(event->key());
     const QString text = event->text();
     const bool character = !text.isEmpty() && text.at(0).unicode() != 0x7F && text.at(0).unicode() < 0x8000;
     if (character && typed) typed(int16_t(text.at(0).unicode()));
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && selected_ != kNone && activated) activated();
     if (!moved && !character) event->ignore();
 }
 

@@ -55,11 +55,16 @@ public:
     void setSelected(int slot);
     void setFocused(int slot);
 
+    std::function<void()> selectionChanged;  // whatever moved it
+
     // User input, raised after the widget has acted on it.
     std::function<void()> clicked;
     std::function<void(int16_t keyAscii)> typed;
     std::function<void(int16_t keyCode, int16_t shift)> keyReleased;
     std::function<void(int16_t button, int16_t shift, QPoint at)> mouseReleased;  // at: pixels in the control
+    // The context-menu key or Shift+F10, at the selected entry (pixels in the control).
+    std::function<void(int16_t shift, QPoint at)> menuKeyPressed;
+    std::function<void()> activated;  // Enter on the selected entry
     std::function<void(int column)> columnClicked;                                // from 0
 
 protected:
@@ -111,6 +116,7 @@ private:
     void placeHeader();
     void scrollTo(int position);
     bool navigate(int key);
+    QPoint selectedPlace();  // where the selected entry's label starts, scrolled into view
 
     // Painting (list_painting.cpp).
     void paintReportRow(QPainter& painter, const QRect& row, uint32_t slot);
@@ -132,7 +138,7 @@ private:
     int selected_ = kNone;
     int focused_ = kNone;
     int rowHeight_ = 17;
-    bool pressedOnEntry_ = false;
+    bool leftPressed_ = false;
     bool refreshPosted_ = false;
     bool wholeDirty_ = true;
     Layout shownLayout_;

@@ -66,6 +66,7 @@ void ListItems::Clear()
 {
     ListView::Impl& d = *view_.d_;
     d.firstId += uint32_t(d.store.count());
+    d.dropOrigins();
     d.canvas->clear();
 }
 
@@ -73,6 +74,8 @@ ListItem ListItems::Add(const QString& text)
 {
     ListView::Impl& d = *view_.d_;
     const uint32_t slot = d.store.add(text);
+    // Made from the name a directory search just returned: the entry keeps its file.
+    if (const drives::NameOrigin* origin = drives::takeFound(text)) d.keepOrigin(slot, *origin);
     d.canvas->changed();
     return d.item(&view_, slot);
 }

@@ -1,12 +1,11 @@
 // Painting the cells on screen, straight from the store.
 #include "platform/comctl/image_list.h"
 #include "platform/comctl/list_canvas.h"
+#include "platform/forms/focus_mark.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -120,14 +119,9 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     if (m & kSelected) painter.fillRect(label, palette().brush(group, QPalette::Highlight));
     painter.setPen(palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(label.adjusted(kGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    if ((m & kFocused) && (m & kWidgetFocus)) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = label;
-        option.backgroundColor =
-            palette().color(group, (m & kSelected) ? QPalette::Highlight : QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    if ((m & kFocused) && (m & kWidgetFocus))
+        DrawFocusMark(painter, label,
+                      palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
 }
 
 void ListCanvas::paintListCell(QPainter& painter, const QRect& cell, uint32_t slot)

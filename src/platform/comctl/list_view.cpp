@@ -3,6 +3,7 @@
 #include "platform/comctl/list_view_impl.h"
 #include "platform/core/failure.h"
 #include "platform/core/handles.h"
+#include "platform/forms/popup_place.h"
 
 #include <QHeaderView>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int kErrIndexOutOfBounds = 35600;
 constexpr int32_t kViewReport = 3;
 constexpr int32_t kDescending = 1;
+constexpr int16_t kRightButton = 2;
 
 Qt::Alignment toQt(ListView::Align align)
 {
@@ -55,6 +57,7 @@ ListView::Impl::Impl(ListCanvas* c)
 
 ListView::Impl::~Impl()
 {
+    if (publishedOrigin) drives::setSelectedOrigin({}, std::nullopt);
     handles::removeWindow(headerHwnd);
     handles::removeWindow(hwnd);
 }
@@ -73,6 +76,43 @@ uint32_t ListView::Impl::slotAtIndex(int index) const
     return store.slotAt(index - 1);
 }
 
+void ListView::Impl::keepOrigin(uint32_t slot, const drives::NameOrigin& origin)
+{
+    // Entries of another folder are gone from a list that the app refills.
+    if (origin.folder != originFolder) {
+        dropOrigins();
+        originFolder = origin.folder;
+    }
+    if (originAt.size() <= slot) originAt.resize(size_t(slot) + 1, 0);
+    originAt[slot] = uint32_t(originNames.size()) + 1;
+    originNames += origin.name;
+    originNames += '\0';
+}
+
+std::optional<drives::NameOrigin> ListView::Impl::originOf(uint32_t slot) const
+{
+    if (slot >= originAt.size() || originAt[slot] == 0) return std::nullopt;
+    return drives::NameOrigin{originFolder, QByteArray(originNames.constData() + originAt[slot] - 1)};
+}
+
+void ListView::Impl::dropOrigins()
+{
+    originNames.clear();
+    originAt.clear();
+}
+
+void ListView::Impl::publishSelectedOrigin()
+{
+    const int slot = canvas->selected();
+    const auto origin = slot == ListCanvas::kNone ? std::nullopt : originOf(uint32_t(slot));
+    if (origin) {
+        drives::setSelectedOrigin(store.entry(uint32_t(slot)).text, origin);
+    } else if (publishedOrigin) {
+        drives::setSelectedOrigin({}, std::nullopt);
+    }
+    publishedOrigin = origin.has_value();
+}
+
 uint32_t ListView::Impl::stateOf(uint32_t slot) const
 {
     return store.entry(slot).state | (canvas->selected() == int(slot) ? LVIS_SELECTED : 0) |
@@ -83,12 +123,19 @@ ListView::ListView(Form& form)
     : Control(form, new ListCanvas(nullptr)), d_(std::make_unique<Impl>(static_cast<ListCanvas*>(widget())))
 {
     ListCanvas* canvas = d_->canvas;
+    canvas->selectionChanged = [this] { d_->publishSelectedOrigin(); };
     canvas->clicked = [this] { raise(Click); };
     canvas->typed = [this](int16_t keyAscii) { raise(KeyPress, keyAscii); };
     canvas->keyReleased = [this](int16_t keyCode, int16_t shift) { raise(KeyUp, keyCode, shift); };
     canvas->mouseReleased = [this](int16_t button, int16_t shift, QPoint at) {
         raise(MouseUp, button, shift, float(at.x() * kTwipsPerPixel), float(at.y() * kTwipsPerPixel));
     };
+    canvas->menuKeyPressed = [this](int16_t shift, QPoint at) {
+        const KeyboardPopupPlace place(d_->canvas->mapToGlobal(at));
+        raise(MouseUp, int16_t(kRightButton), shift, float(at.x() * kTwipsPerPixel),
+              float(at.y() * kTwipsPerPixel));
+    };
+    canvas->activated = [this] { raise(ItemActivate); };
     canvas->columnClicked = [this](int column) {
         raise(ColumnClick, ColumnHeader{column + 1, d_->canvas->columnText(column)});
     };

@@ -88,6 +88,10 @@ public:
     std::function<void(int16_t& keyCode, int16_t shift)> KeyUp;
     std::function<void(int16_t button, int16_t shift, float x, float y)> MouseUp;
     std::function<void(const ColumnHeader& header)> ColumnClick;
+    // Enter on the selected entry, after its KeyPress. The context-menu key and
+    // Shift+F10 raise MouseUp with the right button at the selected entry, and a
+    // popup opened there without a position opens at that entry.
+    std::function<void()> ItemActivate;
 
     struct Impl;
 

@@ -6,6 +6,10 @@
 #include "platform/comctl/list_canvas.h"
 #include "platform/comctl/list_view.h"
 #include "platform/comctl/window_font.h"
+#include "platform/drives/name_origin.h"
+
+#include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -27,6 +31,14 @@ struct ListView::Impl {
     LRESULT setItemState(WPARAM index, const LVITEMA* item);
     LRESULT headerMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // The files of entries whose text does not name them exactly (name_origin.h):
+    // kept at Add, dropped by Clear; the selected one's is published, so the path
+    // built from its text reaches that file.
+    void keepOrigin(uint32_t slot, const drives::NameOrigin& origin);
+    std::optional<drives::NameOrigin> originOf(uint32_t slot) const;
+    void dropOrigins();
+    void publishSelectedOrigin();
+
     ListCanvas* canvas;
     ListStore& store;
     WindowFont listFont;
@@ -38,6 +50,12 @@ struct ListView::Impl {
     int32_t sortOrder = 0;
     bool sorted = false;
     int32_t view = 0;  // the control's own default, the icon view, shows as a list
+    // Origins by slot: an offset + 1 into originNames (NUL-ended names), 0 for
+    // none; all from originFolder, since a list holds one folder's entries.
+    QByteArray originFolder;
+    QByteArray originNames;
+    std::vector<uint32_t> originAt;
+    bool publishedOrigin = false;
 };
 
 }  // namespace qm

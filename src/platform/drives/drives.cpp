@@ -3,8 +3,10 @@
 #include "platform/drives/drives.h"
 
 #include "platform/core/ansi.h"
+#include "platform/drives/windows_names.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -179,12 +181,11 @@ std::optional<QString> toWindows(const QByteArray& posixPath)
 {
     const Drive* drive = holder(posixPath);
     if (!drive) return std::nullopt;
-    QByteArray rest = posixPath.mid(drive->root == "/" ? 1 : drive->root.size());
-    while (rest.startsWith('/')) rest.remove(0, 1);
-    while (rest.endsWith('/')) rest.chop(1);
-    QString path = drive->letter + QStringLiteral(":\\");
-    path += FromAnsi(rest).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return path;
+    const QByteArray rest = posixPath.mid(drive->root == "/" ? 1 : drive->root.size());
+    QStringList names;
+    for (const QByteArray& part : rest.split('/'))
+        if (!part.isEmpty()) names << WindowsName(FromAnsi(part));
+    return drive->letter + QStringLiteral(":\\") + names.join(QLatin1Char('\\'));
 }
 
 }  // namespace qm::drives

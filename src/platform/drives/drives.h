@@ -30,13 +30,15 @@ const Drive* find(QChar letter);
 QString currentFolder(QChar letter);
 
 // Windows path to POSIX path: the drive letter, backslashes (doubled ones
-// collapsed), each component resolved exactly first, then case-insensitively.
-// Components that exist in neither form are kept as given. nullopt when the path
-// names no known drive or the drive is not ready.
+// collapsed), each component resolved exactly first (its mapped characters
+// mapped back, windows_names.h), then case-insensitively; the selected list
+// entry's text reaches its own file (name_origin.h). Components that exist in
+// neither form are kept as given. nullopt when the path names no known drive or
+// the drive is not ready.
 std::optional<QByteArray> toPosix(const QString& windowsPath);
 
 // POSIX path to a Windows path under the drive whose root holds it (the deepest
-// root wins); nullopt when no drive holds it.
+// root wins), each name mapped as a Windows name; nullopt when no drive holds it.
 std::optional<QString> toWindows(const QByteArray& posixPath);
 
 }  // namespace qm::drives

@@ -1,9 +1,12 @@
-// Windows path to POSIX path, one component at a time: the name as given when
-// it exists, else the name that equals it case-insensitively.
+// Windows path to POSIX path, one component at a time: the selected entry's own
+// file, else the name as given when it exists, else the name that equals it
+// case-insensitively.
 #include "platform/drives/drives.h"
 
 #include "platform/core/ansi.h"
 #include "platform/core/code_points.h"
+#include "platform/drives/name_origin.h"
+#include "platform/drives/windows_names.h"
 
 #include <QStringList>
 
@@ -36,7 +39,7 @@ std::optional<QByteArray> caseInsensitiveMatch(const QByteArray& folder, const Q
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray candidate(entry->d_name);
         if (best && candidate >= *best) continue;
-        if (FoldCodePoints(FromAnsi(candidate)) == wanted) best = candidate;
+        if (FoldCodePoints(WindowsName(FromAnsi(candidate))) == wanted) best = candidate;
     }
     ::closedir(dir);
     return best;
@@ -73,8 +76,24 @@ std::optional<QByteArray> toPosix(const QString& windowsPath)
     QByteArray path = drive->root;
     bool resolving = true;
     for (qsizetype i = 0; i < components.size(); ++i) {
-        const QByteArray exact = ToAnsi(components[i]);
-        const bool found = resolving && exists(joined(path, exact));
+        if (resolving) {
+            // The selected entry's file, or nothing once it is gone: never a case twin.
+            if (const auto own = selectedName(path, components[i])) {
+                if (i == 0 && !drive->ready()) return std::nullopt;
+                path = joined(path, *own);
+                continue;
+            }
+        }
+        QByteArray exact = ToAnsi(PosixName(components[i]));
+        bool found = resolving && exists(joined(path, exact));
+        // A name that holds the mapped characters themselves.
+        if (resolving && !found) {
+            const QByteArray literal = ToAnsi(components[i]);
+            if (literal != exact && exists(joined(path, literal))) {
+                exact = literal;
+                found = true;
+            }
+        }
         // A name found under the root proves the drive ready without a stat of its own.
         if (i == 0 && !found && !drive->ready()) return std::nullopt;
         if (resolving && !found) {

@@ -3,6 +3,8 @@
 #include "platform/core/ansi.h"
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/drives/windows_names.h"
+#include "platform/forms/focus_mark.h"
 #include "platform/forms/folder_listing.h"
 #include "platform/forms/user_action.h"
 
@@ -36,6 +38,7 @@ public:
         setExpandsOnDoubleClick(false);
         setUniformRowHeights(true);
         setIndentation(10);
+        setItemDelegate(new FocusMarkDelegate(this));
     }
 
 protected:
@@ -148,7 +151,7 @@ QString DirListBox::resolve(const QString& path) const
     QByteArray below = posix->mid(drive.root == "/" ? 0 : drive.root.size());
     QStringList onDisk;
     for (const QByteArray& part : below.split('/'))
-        if (!part.isEmpty()) onDisk << FromAnsi(part);
+        if (!part.isEmpty()) onDisk << drives::WindowsName(FromAnsi(part));
     return joined(letter, onDisk);
 }
 

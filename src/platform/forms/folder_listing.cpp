@@ -1,6 +1,7 @@
 #include "platform/forms/folder_listing.h"
 
 #include "platform/core/ansi.h"
+#include "platform/drives/windows_names.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -26,7 +27,7 @@ QStringList SubfolderNames(const QByteArray& posixFolder)
     if (dir == nullptr) return names;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        if (isFolder(::dirfd(dir), *entry)) names << FromAnsi(entry->d_name);
+        if (isFolder(::dirfd(dir), *entry)) names << drives::WindowsName(FromAnsi(entry->d_name));
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

@@ -4,9 +4,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/popup_chooser.h"
+#include "platform/forms/popup_place.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 
 #include <unordered_map>
@@ -56,7 +56,7 @@ void Form::PopupMenu(Menu& menu)
         QMenu popup(widget());
         Entries entries;
         addEntries(popup, menu, entries);
-        const QAction* action = chooser() ? chooser()(popup) : popup.exec(QCursor::pos());
+        const QAction* action = chooser() ? chooser()(popup) : popup.exec(KeyboardPopupPlace::current());
         if (auto it = entries.find(action); it != entries.end() && it->first->isEnabled()) chosen = it->second;
     }
     // The popup is gone before the entry's procedure runs.

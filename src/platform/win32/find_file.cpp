@@ -4,6 +4,8 @@
 #include "platform/core/ansi.h"
 #include "platform/core/handles.h"
 #include "platform/drives/drives.h"
+#include "platform/drives/name_origin.h"
+#include "platform/drives/windows_names.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/listed_kinds.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 struct Search {
     DIR* dir;
+    QByteArray folder;  // POSIX, ending in "/"
     QByteArray pattern;
     int dotsGiven = 0;  // "." then ".."
 };
@@ -33,8 +36,10 @@ std::unordered_map<HANDLE, Search>& searches()
 
 // Only the name and the folder bit are filled: the type comes from d_type, so
 // no entry costs a stat unless the file system leaves the type unknown.
-void fill(WIN32_FIND_DATAA* record, DIR* dir, const dirent* entry)
+// A name a Windows path cannot hold is given in its mapped form.
+void fill(WIN32_FIND_DATAA* record, const Search& search, const dirent* entry)
 {
+    DIR* dir = search.dir;
     bool folder = entry->d_type == DT_DIR;
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN) {
@@ -43,14 +48,20 @@ void fill(WIN32_FIND_DATAA* record, DIR* dir, const dirent* entry)
         folder = known && S_ISDIR(st.st_mode);
         regular = known && S_ISREG(st.st_mode);
     }
-    listing::note(entry->d_name, regular);
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
+    if (drives::NeedsWindowsName(entry->d_name))
+        CopyToAnsiField(drives::WindowsName(FromAnsi(entry->d_name)), record->cFileName,
+                        sizeof record->cFileName);
+    else
+        std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
+    listing::note(record->cFileName, regular);
+    drives::noteFound(search.folder, entry->d_name);
 }
 
 void fillDots(WIN32_FIND_DATAA* record, const char* name)
 {
+    drives::forgetFound();
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
     std::strncpy(record->cFileName, name, sizeof record->cFileName - 1);
@@ -70,7 +81,7 @@ bool next(Search& search, WIN32_FIND_DATAA* record)
     }
     while (const dirent* entry = ::readdir(search.dir)) {
         if (!isDots(entry->d_name) && WildcardMatch(search.pattern.constData(), entry->d_name)) {
-            fill(record, search.dir, entry);
+            fill(record, search, entry);
             return true;
         }
     }
@@ -91,7 +102,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
     DIR* dir = ::opendir(folder->constData());
     if (!dir) return INVALID_HANDLE_VALUE;
     listing::begin(path.left(cut + 1), *folder);
-    Search search{dir, path.mid(cut + 1)};
+    Search search{dir, folder->endsWith('/') ? *folder : *folder + '/', path.mid(cut + 1)};
     if (!next(search, findData)) {
         ::closedir(dir);
         return INVALID_HANDLE_VALUE;

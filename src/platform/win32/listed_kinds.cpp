@@ -1,5 +1,8 @@
 #include "platform/win32/listed_kinds.h"
 
+#include "platform/core/ansi.h"
+#include "platform/drives/windows_names.h"
+
 #include <QSet>
 
 namespace qm::listing {
@@ -48,7 +51,11 @@ bool inListedFolderAndNotOther(const QByteArray& windowsPath)
 QByteArray listedPosixPath(const QByteArray& windowsPath)
 {
     const QByteArrayView name = nameInFolder(windowsPath);
-    return name.isEmpty() ? QByteArray() : latest().posixFolder + name.toByteArray();
+    if (name.isEmpty()) return {};
+    const QByteArray bytes = name.toByteArray();
+    const QString shown = FromAnsi(bytes);
+    const QString posix = drives::PosixName(shown);
+    return latest().posixFolder + (posix == shown ? bytes : ToAnsi(posix));
 }
 
 }  // namespace qm::listing

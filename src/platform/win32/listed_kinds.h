@@ -10,7 +10,8 @@ namespace qm::listing {
 // A search of windowsFolder (its path up to and with the last separator, as
 // given) starts; posixFolder is where it resolved to.
 void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder);
-// The search returned name; regular says d_type named a regular file.
+// The search returned name (as it gave it, mapped); regular says d_type named a
+// regular file.
 void note(const char* name, bool regular);
 // True when windowsPath lies in the folder of the latest search (so its drive was
 // ready) and that search did not list it as anything but a regular file.

@@ -30,8 +30,10 @@ bool spawnXdgOpen(const QByteArray& posixPath)
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    // Every signal a parent may have ignored (SIGPIPE, SIGHUP under nohup) is back to its default.
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -51,9 +53,9 @@ bool spawnXdgOpen(const QByteArray& posixPath)
 }
 }  // namespace
 
-// ---- ShellExecuteA: the "open" verb only (any case); parameters, directory and show command
-// are not used. > 32 once xdg-open has started; 2 missing file, 3 no such drive, 31 other verb or
-// no xdg-open.
+// ---- ShellExecuteA: the "open" verb only (any case; a null verb is the default, "open");
+// parameters, directory and show command are not used. > 32 once xdg-open has started (also for
+// a folder); 2 missing file or dangling link, 3 no such drive, 31 other verb or no xdg-open.
 HINSTANCE ShellExecuteA(HWND /*owner*/, const char* operation, const char* file, const char* /*parameters*/,
                         const char* /*directory*/, int /*showCommand*/)
 {
@@ -62,8 +64,9 @@ HINSTANCE ShellExecuteA(HWND /*owner*/, const char* operation, const char* file,
     if (operation && qstricmp(operation, "open") != 0) return SE_ERR_NOASSOC;
     const auto posix = drives::toPosix(FromAnsi(file));
     if (!posix) return SE_ERR_PNF;
+    // A link is opened as what it points to; one that points nowhere is a missing file.
     struct stat st {};
-    if (::lstat(posix->constData(), &st) != 0) return SE_ERR_FNF;
+    if (::stat(posix->constData(), &st) != 0) return SE_ERR_FNF;
     return spawnXdgOpen(*posix) ? kSuccess : SE_ERR_NOASSOC;
 }
 

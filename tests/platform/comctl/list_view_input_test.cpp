@@ -3,12 +3,15 @@
 #include "list_view_fixture.h"
 
 #include "platform/core/failure.h"
+#include "platform/forms/popup_place.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QHeaderView>
 
 namespace qm::test {
 namespace {
+using namespace Qt::StringLiterals;
 
 class ListViewInput : public ListViewFixture {
 protected:
@@ -56,12 +59,28 @@ TEST_F(ListViewInput, LeftClickOnAnEntrySelectsItThenRaisesMouseUpAndClick)
     EXPECT_TRUE(list.widget()->hasFocus());
 }
 
-TEST_F(ListViewInput, ClickBesideTheEntriesRaisesOnlyMouseUp)
+// As with the classic control, a left click beside the entries is a Click too
+// (it selects nothing and keeps the selection); a press that ends outside is none.
+TEST_F(ListViewInput, ClickBesideTheEntriesRaisesMouseUpThenClick)
 {
     list.selectItem(2);
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, belowTheEntries);
-    EXPECT_EQ(log, (QStringList{mouseUp(1, 1, belowTheEntries)}));
+    EXPECT_EQ(log, (QStringList{mouseUp(1, 1, belowTheEntries), QStringLiteral("Click b.jpg")}));
     EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
+
+    log.clear();
+    list.listItems().Clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, firstRow);
+    EXPECT_EQ(log, (QStringList{mouseUp(1, 0, firstRow), QStringLiteral("Click none")})) << "an empty list";
+
+    log.clear();
+    const QPoint outside(viewport->width() + 40, 5);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, belowTheEntries);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, outside);
+    QTest::mousePress(viewport, Qt::RightButton, {}, belowTheEntries);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, belowTheEntries);
+    EXPECT_EQ(log, (QStringList{mouseUp(1, 0, outside), mouseUp(1, 0, belowTheEntries)}))
+        << "released outside, or a left release after a right press";
 }
 
 TEST_F(ListViewInput, RightButtonRaisesMouseUpTwoAndKeepsTheSelection)
@@ -106,6 +125,39 @@ TEST_F(ListViewInput, CharacterKeysRaiseKeyPressThenKeyUp)
     QTest::keyClick(list.widget(), Qt::Key_Return);
     EXPECT_EQ(log, (QStringList{QStringLiteral("KeyPress 97"), QStringLiteral("KeyUp 65 0 none"),
                                 QStringLiteral("KeyPress 13"), QStringLiteral("KeyUp 13 0 none")}));
+}
+
+// The context-menu key and Shift+F10 stand for a right-button release at the
+// selected entry, where a popup opened meanwhile appears; Enter on the selected
+// entry raises ItemActivate after its KeyPress. Other F10s and Enter without a
+// selection do neither.
+TEST_F(ListViewInput, MenuKeysRaiseMouseUpAtTheSelectedEntryAndEnterActivates)
+{
+    QPoint popupAt;
+    list.MouseUp = [&](int16_t button, int16_t shift, float x, float y) {
+        log << QStringLiteral("MouseUp %1 %2").arg(button).arg(shift);
+        popupAt = KeyboardPopupPlace::current();
+        const QPoint inControl = QPoint(int(x), int(y)) / kTwipsPerPixel;
+        const QPoint inViewport = viewport->mapFrom(list.widget(), inControl);
+        log << QStringLiteral("at %1").arg(list.listItems()(1 + inViewport.y() / 17).Text());
+    };
+    list.ItemActivate = [this] { log << QStringLiteral("ItemActivate %1").arg(selected()); };
+    list.widget()->setFocus();
+    QTest::keyClick(list.widget(), Qt::Key_Return);
+    list.selectItem(2);
+    QTest::keyClick(list.widget(), Qt::Key_F10, Qt::ShiftModifier);
+    const QPoint entryRow = viewport->mapToGlobal(QPoint(0, 17 + 8));
+    EXPECT_NEAR(popupAt.y(), entryRow.y(), 9);
+    QTest::keyClick(list.widget(), Qt::Key_Menu);
+    QTest::keyClick(list.widget(), Qt::Key_F10);
+    QTest::keyClick(list.widget(), Qt::Key_F10, Qt::ControlModifier);
+    QTest::keyClick(list.widget(), Qt::Key_Return);
+    EXPECT_EQ(log, (QStringList{u"KeyPress 13"_s, u"KeyUp 13 0 none"_s,
+                                u"MouseUp 2 1"_s, u"at b.jpg"_s, u"KeyUp 121 1 b.jpg"_s, u"KeyUp 16 0 b.jpg"_s,
+                                u"MouseUp 2 0"_s, u"at b.jpg"_s, u"KeyUp 93 0 b.jpg"_s,
+                                u"KeyUp 121 0 b.jpg"_s, u"KeyUp 121 2 b.jpg"_s, u"KeyUp 17 0 b.jpg"_s,
+                                u"KeyPress 13"_s, u"ItemActivate b.jpg"_s, u"KeyUp 13 0 b.jpg"_s}));
+    EXPECT_EQ(KeyboardPopupPlace::current(), QCursor::pos()) << "after the key, popups follow the pointer";
 }
 
 TEST_F(ListViewInput, ListViewMovesSidewaysByAColumn)

@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <array>
+
 namespace qm::test {
 namespace {
 
@@ -61,6 +63,75 @@ TEST_F(ListViewMessages, IndexesOutOfRangeAreRefused)
     EXPECT_EQ(getState(3), 0u);
     EXPECT_EQ(setState(WPARAM(-1), 0x2000, 0xFFFFF000), 1);  // every entry
     for (WPARAM i = 0; i < 3; ++i) EXPECT_EQ(getState(i, LVIS_STATEIMAGEMASK), 0x2000u);
+}
+
+// LVM_SETITEMSTATE over index, state and mask, from b.jpg (index 1) selected and
+// focused: only the entries the index names change, and only in the mask's bits.
+struct StateCase {
+    const char* name;
+    WPARAM index;
+    UINT state;
+    UINT mask;
+    const char* selected;  // text of the selected entry after, "none"
+    const char* focused;
+    std::array<UINT, 3> stored;  // LVIS_STATEIMAGEMASK bits of a, b, c after
+};
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+class SetItemStateCases : public ListViewMessages, public ::testing::WithParamInterface<StateCase> {
+protected:
+    QString textOf(UINT bit)
+    {
+        for (WPARAM i = 0; i < 3; ++i)
+            if (getState(i, bit) != 0) return list.listItems()(int(i) + 1).Text();
+        return QStringLiteral("none");
+    }
+};
+
+TEST_P(SetItemStateCases, ChangesOnlyWhatIndexAndMaskName)
+{
+    const StateCase& c = GetParam();
+    list.selectItem(2);
+    ASSERT_EQ(setState(2, 0x3000, LVIS_STATEIMAGEMASK), 1);  // c.jpg holds a state image
+    EXPECT_EQ(setState(c.index, c.state, c.mask), 1);
+    EXPECT_EQ(textOf(LVIS_SELECTED), QString::fromLatin1(c.selected));
+    EXPECT_EQ(textOf(LVIS_FOCUSED), QString::fromLatin1(c.focused));
+    for (WPARAM i = 0; i < 3; ++i) EXPECT_EQ(getState(i, LVIS_STATEIMAGEMASK), c.stored[i]) << "entry " << i;
+}
+
+constexpr UINT kSel = LVIS_SELECTED;
+constexpr UINT kFoc = LVIS_FOCUSED;
+constexpr UINT kImg = LVIS_STATEIMAGEMASK;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetItemStateCases,
+    ::testing::Values(
+        StateCase{"clear_selected_on_an_unselected_entry", 0, 0, kSel, "b.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"clear_selected_on_the_selected_entry", 1, 0, kSel, "none", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"select_another_entry", 2, kSel, kSel, "c.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"selected_bit_outside_the_mask", 0, kSel | kFoc, kImg, "b.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"clear_focused_on_an_unfocused_entry", 2, 0, kFoc, "b.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"clear_focused_on_the_focused_entry", 1, 0, kFoc, "b.jpg", "none", {0, 0, 0x3000}},
+        StateCase{"focus_and_image_together", 0, kFoc | 0x1000, kFoc | kImg, "b.jpg", "a.jpg", {0x1000, 0, 0x3000}},
+        StateCase{"empty_mask_changes_nothing", 1, 0, 0, "b.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"every_entry_selected_leaves_the_last", WPARAM(-1), kSel, kSel, "c.jpg", "b.jpg", {0, 0, 0x3000}},
+        StateCase{"every_entry_unselected", WPARAM(-1), 0, kSel | kImg, "none", "b.jpg", {0, 0, 0}},
+        StateCase{"every_entry_unfocused_keeps_the_selection", WPARAM(-1), 0, kFoc, "b.jpg", "none", {0, 0, 0x3000}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Out of range, LVM_GETITEMSTATE answers 0 and LVM_SETITEMSTATE refuses, on an
+// empty list too.
+TEST_F(ListViewMessages, StateOutOfRangeFailsCleanly)
+{
+    for (const WPARAM index : {WPARAM(3), WPARAM(4), WPARAM(1000000), WPARAM(-1), WPARAM(-2)}) {
+        EXPECT_EQ(getState(index), 0u) << index;
+        if (index != WPARAM(-1)) {
+            EXPECT_EQ(setState(index, kSel, kSel), 0) << index;
+        }
+    }
+    list.listItems().Clear();
+    EXPECT_EQ(getState(0), 0u);
+    EXPECT_EQ(setState(0, kSel, kSel), 0);
+    EXPECT_EQ(setState(WPARAM(-1), kSel, kSel), 1) << "every entry of none";
 }
 
 TEST_F(ListViewMessages, HeaderTakesABoldFontAndRepaints)

@@ -3,6 +3,8 @@
 #include "platform/core/ansi.h"
 #include "platform/core/code_points.h"
 #include "platform/drives/drives.h"
+#include "platform/drives/name_origin.h"
+#include "platform/drives/windows_names.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
 
@@ -77,6 +79,59 @@ TEST(UnicodeName, MatchesByCaseFolding)
     Sandbox c({"ÁRBOL/"});
     DriveTable table("C=" + c.root());
     EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\u00E1rbol")), c.path("ÁRBOL"));
+}
+
+// Characters a Windows path cannot hold are U+F000 plus the character in the
+// Windows name, so the name stays one component and maps back to its bytes.
+struct MappedCase {
+    const char* name;
+    const char* onDisk;
+    const char16_t* windows;  // below "C:\"
+};
+void PrintTo(const MappedCase& c, std::ostream* os) { *os << c.name; }
+
+class MappedNames : public ::testing::TestWithParam<MappedCase> {};
+
+TEST_P(MappedNames, MapBothWays)
+{
+    const MappedCase& m = GetParam();
+    Sandbox c{"..\\decoy.jpg", "a\\b.jpg", "dos:puntos.JPG", "tab\tname", "lit\xEF\x81\x9Cx", "a\"b\"<>|*?"};
+    c.add("decoy.jpg");
+    DriveTable table("C=" + c.root());
+    const QString windows = QStringLiteral("C:\\") + QString::fromUtf16(m.windows);
+    EXPECT_EQ(drives::toPosix(windows), std::optional<QByteArray>(c.path(m.onDisk)));
+    // The way back gives the name's own mapping (a case variant asked for is not it).
+    if (QString::fromUtf16(m.windows) == drives::WindowsName(FromAnsi(m.onDisk))) {
+        EXPECT_EQ(drives::toWindows(c.path(m.onDisk)), std::optional<QString>(windows));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MappedNames,
+    ::testing::Values(MappedCase{"backslash", "a\\b.jpg", u"a\uF05Cb.jpg"},
+                      MappedCase{"dotdot_backslash_stays_in_its_folder", "..\\decoy.jpg", u"..\uF05Cdecoy.jpg"},
+                      MappedCase{"colon_case_insensitive", "dos:puntos.JPG", u"DOS\uF03Apuntos.jpg"},
+                      MappedCase{"control_character", "tab\tname", u"tab\uF009name"},
+                      MappedCase{"quotes_angles_bar_star_question", "a\"b\"<>|*?", u"a\uF022b\uF022\uF03C\uF03E\uF07C\uF02A\uF03F"},
+                      MappedCase{"private_use_character_itself", "lit\xEF\x81\x9Cx", u"lit\uF05Cx"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// While a list entry with an origin is selected, its text in its folder
+// resolves to that file only: the twin never stands in for it.
+TEST(SelectedOrigin, ResolvesTheTextToItsOwnFileOnly)
+{
+    Sandbox c{"Foto.jpg", "foto.jpg", "sub/foto.jpg"};
+    DriveTable table("C=" + c.root());
+    const QByteArray root = c.root() + '/';
+    drives::setSelectedOrigin(QStringLiteral("foto.jpg"), drives::NameOrigin{root, "Foto.jpg"});
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\foto.jpg")), c.path("Foto.jpg"));
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\\\foto.jpg")), c.path("Foto.jpg"));
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\sub\\foto.jpg")), c.path("sub/foto.jpg")) << "another folder";
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\FOTO.JPG")), c.path("Foto.jpg")) << "another text: as typed";
+    ASSERT_EQ(::unlink(c.path("Foto.jpg").constData()), 0);
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\foto.jpg")), c.path("Foto.jpg")) << "gone, not the twin";
+    drives::setSelectedOrigin({}, std::nullopt);
+    EXPECT_EQ(drives::toPosix(QStringLiteral("C:\\foto.jpg")), c.path("foto.jpg"));
 }
 
 }  // namespace

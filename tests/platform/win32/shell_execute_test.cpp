@@ -8,19 +8,26 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::test {
 namespace {
 
-// Writes its argument count and arguments, NUL-separated, to calls/<pid>.
+// Writes its blocked and ignored signals to signals/<pid>, then its argument
+// count and arguments, NUL-separated, to calls/<pid>.
 const QByteArray kRecorder =
     "#!/bin/sh\n"
+    // Builtins only: while it waits for a child the shell blocks every signal.
+    "while IFS= read -r l; do case $l in SigBlk:*|SigIgn:*) printf '%s\\n' \"$l\";; esac; done"
+    " < /proc/$$/status > \"${0%/*}/signals/$$\"\n"
     "out=\"$(dirname \"$0\")/calls/$$\"\n"
     "{ printf '%s\\000' \"$#\"; for a in \"$@\"; do printf '%s\\000' \"$a\"; done; } > \"$out.part\"\n"
     "mv \"$out.part\" \"$out\"\n";
@@ -31,6 +38,7 @@ protected:
     {
         tools.add("xdg-open", kRecorder);
         tools.addDir("calls");
+        tools.addDir("signals");
         ::chmod(tools.path("xdg-open").constData(), 0755);
         previousPath = qgetenv("PATH");
         qputenv("PATH", tools.root() + ':' + previousPath);
@@ -120,6 +128,99 @@ TEST_F(ShellExecute, FailuresReturnSmallNumbersAndStartNothing)
     EXPECT_EQ(ShellExecuteA(0, "Open", "C:\\a.jpg", "", "", SW_SHOWNORMAL), 31) << "no xdg-open to start";
     EXPECT_EQ(CallLog::count(QStringLiteral("ShellExecuteA")), 4);
     EXPECT_TRUE(calls(0).isEmpty());
+}
+
+// A parent that blocks signals and ignores SIGPIPE and SIGHUP (as under nohup)
+// still starts the opener with nothing blocked and nothing ignored.
+TEST_F(ShellExecute, OpenerStartsWithTheDefaultSignalState)
+{
+    files.add("a.jpg");
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (const int sig : {SIGUSR1, SIGTERM, SIGINT, SIGCHLD}) sigaddset(&blocked, sig);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
+    const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+    const auto oldHangUp = ::signal(SIGHUP, SIG_IGN);
+    const HINSTANCE result = ShellExecuteA(0, "Open", "C:\\a.jpg", "", "", SW_SHOWNORMAL);
+    ::signal(SIGHUP, oldHangUp);
+    ::signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    EXPECT_GT(result, 32);
+    ASSERT_EQ(calls(1).size(), 1);
+    const QStringList signalFiles = QDir(QFile::decodeName(tools.path("signals"))).entryList(QDir::Files);
+    ASSERT_EQ(signalFiles.size(), 1);
+    QFile status(QFile::decodeName(tools.path("signals/" + signalFiles[0].toUtf8())));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    // The standard signals 1 to 31; glibc keeps 32 and 33 for itself.
+    QMap<QByteArray, qulonglong> masks;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (const QList<QByteArray> parts = line.split('\t'); parts.size() == 2) masks[parts[0]] = parts[1].toULongLong(nullptr, 16);
+    EXPECT_EQ(masks.value("SigBlk:", ~0ULL) & 0x7FFFFFFFULL, 0ULL) << "blocked";
+    EXPECT_EQ(masks.value("SigIgn:", ~0ULL) & 0x7FFFFFFFULL, 0ULL) << "ignored";
+}
+
+struct OpenCase {
+    const char* name;
+    const char* verb;        // null: no verb
+    const char* windows;     // below "C:\"
+    HINSTANCE result;        // > 32 stands for any start
+    const char* opened;      // POSIX path below the drive, null when nothing starts
+};
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class ShellExecuteCases : public ShellExecute, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(ShellExecuteCases, StartsTheOpenerOnlyForWhatExists)
+{
+    const OpenCase& c = GetParam();
+    files.add("a.jpg");
+    files.addDir("Fotos");
+    ASSERT_EQ(::symlink("gone.jpg", files.path("dangling.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("a.jpg", files.path("link.jpg").constData()), 0);
+    const HINSTANCE result = ShellExecuteA(0, c.verb, (QByteArray("C:\\") + c.windows).constData(), "", "", SW_SHOWNORMAL);
+    if (c.result > 32) {
+        EXPECT_GT(result, 32);
+    } else {
+        EXPECT_EQ(result, c.result);
+    }
+    const auto recorded = calls(c.opened ? 1 : 0);
+    if (c.opened) {
+        EXPECT_EQ(recorded, (QList<QList<QByteArray>>{{"1", files.path(c.opened)}}));
+    } else {
+        EXPECT_TRUE(recorded.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellExecuteCases,
+    ::testing::Values(OpenCase{"null_verb_opens", nullptr, "a.jpg", 42, "a.jpg"},
+                      OpenCase{"folder_opens", "Open", "fotos", 42, "Fotos"},
+                      OpenCase{"link_opens_as_itself", "open", "link.jpg", 42, "link.jpg"},
+                      OpenCase{"dangling_link_is_missing", "Open", "dangling.jpg", 2, nullptr},
+                      OpenCase{"other_verb", "edit", "a.jpg", 31, nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The opener is reaped once it ends: no zombie child stays behind.
+TEST_F(ShellExecute, TheOpenerIsReaped)
+{
+    files.add("a.jpg");
+    ASSERT_GT(ShellExecuteA(0, "Open", "C:\\a.jpg", "", "", SW_SHOWNORMAL), 32);
+    ASSERT_EQ(calls(1).size(), 1);
+    const auto zombies = [] {
+        int count = 0;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+            if (fields.value(0) == "Z" && fields.value(1).toInt() == int(::getpid())) ++count;
+        }
+        return count;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (zombies() > 0 && clock.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_EQ(zombies(), 0);
 }
 
 }  // namespace
