@@ -35,6 +35,8 @@ ExplorerForm::ExplorerForm()
     offerReadAhead();
 }
 
+ExplorerForm::~ExplorerForm() { withdrawReadAhead(); }
+
 void ExplorerForm::layOutControls()
 {
     form.setCaption(QStringLiteral("Quelmaro"));

@@ -30,6 +30,7 @@ namespace qm {
 class ExplorerForm {
 public:
     ExplorerForm();
+    ~ExplorerForm();
     ExplorerForm(const ExplorerForm&) = delete;
     ExplorerForm& operator=(const ExplorerForm&) = delete;
 
@@ -114,6 +115,7 @@ private:
     QString selectedFilePath() const;
     QString filePathAt(int index);
     void offerReadAhead();
+    void withdrawReadAhead();
     void refreshOrderMarks();
     QString recoveryFolder() const;
 

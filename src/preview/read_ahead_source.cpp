@@ -21,4 +21,7 @@ void ExplorerForm::offerReadAhead()
     });
 }
 
+// Read-ahead must not reach into a window that is gone.
+void ExplorerForm::withdrawReadAhead() { SetReadAheadSource({}); }
+
 }  // namespace qm

@@ -80,5 +80,15 @@ TEST_F(ReadAheadTest, TheNextEntriesAreDecodedWhileIdle)
     EXPECT_EQ(decoderProcessId(), -1) << "an entry was decoded when it was shown";
 }
 
+// Read-ahead still wanted when the window goes: the idle moment after must not
+// reach into it (the sanitizer build sees a use after free otherwise).
+TEST_F(ReadAheadTest, AWindowGoneIsNotReadAheadOf)
+{
+    show(1);
+    window.reset();
+    idle(100);
+    EXPECT_EQ(window, nullptr);
+}
+
 }  // namespace
 }  // namespace qm::test
