@@ -123,7 +123,9 @@ double restartMs(const QByteArray& base)
         if (decoder <= 0) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("no decoder process"));
         ::kill(decoder, SIGKILL);
         while (!qm::bench::ended(decoder)) std::this_thread::yield();
-        times.push_back(ms([&] { loads(second); }));
+        bool decoded = false;
+        times.push_back(ms([&] { decoded = loads(second); }));
+        if (!decoded) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("no picture after the restart"));
     }
     return median(times);
 }

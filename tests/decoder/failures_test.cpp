@@ -1,7 +1,7 @@
 // A decoder that crashes, hangs, or whose process is killed while decoding costs
 // one picture: that picture fails as not a picture (481), the process is
 // started afresh, and the next picture loads as usual. A process that died
-// between two pictures costs nothing.
+// between two pictures, or before it read the request, costs nothing.
 #include "../platform/picture/load_outcome.h"
 #include "../platform/picture/watchdog.h"
 #include "hostile_files.h"
@@ -62,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(Decoder, DecoderFailure,
             writePicture(d.path("next"), "png", 8, 6);
             ASSERT_GT(decoderProcessId(), 0);
             killDecoder();
+        }, 0},
+        // Stopped, so the request is sent but never read, then killed: gone by chance, not by the file.
+        FailureCase{"killed_before_reading_the_request", [](Sandbox& d) {
+            writePicture(d.path("next"), "png", 8, 6);
+            const pid_t pid = decoderProcessId();
+            ASSERT_GT(pid, 0);
+            ::kill(pid, SIGSTOP);
+            std::thread([pid] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::kill(pid, SIGKILL);
+            }).detach();
         }, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -30,15 +30,20 @@ public:
             if (std::optional<QImage> known = cache_.find(*key)) return known->isNull() ? std::nullopt : known;
         }
         uint32_t wanted = key ? pendingFor(*key) : 0;  // read-ahead may be decoding it already
-        if (wanted == 0) {
-            for (int attempt = 0; attempt < 2 && wanted == 0; ++attempt) {
-                // A process that died since the last picture shows only now: one fresh start.
-                wanted = send(fd, target, hint, Priority::Shown);
-                if (wanted == 0) fail();
+        // A process that ends before it answers may have died of something else
+        // (it was killed, or died between two pictures): one more try in a new one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (wanted == 0) wanted = send(fd, target, hint, Priority::Shown);
+            if (wanted == 0) {
+                fail();
+                continue;
             }
-            if (wanted == 0) return std::nullopt;
+            bool ended = false;
+            std::optional<QImage> picture = waitFor(wanted, key, attempt == 1, &ended);
+            if (!ended || attempt == 1) return picture;
+            wanted = 0;
         }
-        return waitFor(wanted, key);
+        return std::nullopt;
     }
 
     void ahead(int fd, const QSize& target, const QByteArray& hint)
@@ -88,13 +93,14 @@ private:
         return process_.send(request, fd) ? request.id : 0;
     }
 
-    std::optional<QImage> waitFor(uint32_t wanted, const std::optional<FileIdentity>& key)
+    // lastTry: a process that ends now is the file's doing, not chance.
+    std::optional<QImage> waitFor(uint32_t wanted, const std::optional<FileIdentity>& key, bool lastTry, bool* ended)
     {
         const QDeadlineTimer deadline(kDecodeTimeBudgetMs);
         if (notifier_) notifier_->setEnabled(false);  // the replies are read here meanwhile
         for (;;) {
             waiting_ = true;
-            const ReplyOutcome outcome = process_.receive(deadline, true);
+            const ReplyOutcome outcome = process_.receive(deadline, true, ended);
             waiting_ = false;
             if (outcome.kind != ReplyOutcome::Malformed && outcome.id == wanted) {
                 ahead_.erase(wanted);
@@ -105,7 +111,7 @@ private:
             }
             if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) {
                 // Crashed, hung, overran or lied: the same file would do it again.
-                if (key) cache_.insert(*key, QImage());
+                if (key && (lastTry || !*ended)) cache_.insert(*key, QImage());
                 fail();
                 return std::nullopt;
             }

@@ -38,6 +38,23 @@ QByteArray decoderPath()
     return {};
 }
 
+// The window's environment, plus transparent huge pages for the allocator when
+// nobody chose its tunables: a progressive JPEG's coefficient buffer is tens of
+// megabytes, and faulting it in 4 KiB pages is much of what decoding it costs.
+std::vector<char*> decoderEnvironment()
+{
+    static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    std::vector<char*> env;
+    bool chosen = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        chosen = chosen || std::strncmp(*entry, "GLIBC_TUNABLES=", 15) == 0;
+        env.push_back(*entry);
+    }
+    if (!chosen) env.push_back(hugePages);
+    env.push_back(nullptr);
+    return env;
+}
+
 std::vector<int> receivedFds(msghdr& message)
 {
     std::vector<int> fds;
@@ -90,7 +107,8 @@ bool DecoderProcess::start()
     QByteArray argument0 = program;
     char* argv[] = {argument0.data(), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    std::vector<char*> env = decoderEnvironment();
+    const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, env.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(childEnd);
@@ -135,16 +153,13 @@ bool DecoderProcess::send(const Request& request, int fd)
     return sent == ssize_t(sizeof request);
 }
 
-ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* timedOut)
+ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* ended)
 {
-    if (timedOut != nullptr) *timedOut = false;
+    if (ended != nullptr) *ended = false;
     for (;;) {
         const int slice = int(std::min<qint64>(kPollSliceMs, std::max<qint64>(0, deadline.remainingTime())));
         if (readable(socket_, keepWindowAlive ? slice : int(std::max<qint64>(0, deadline.remainingTime())))) break;
-        if (deadline.hasExpired()) {
-            if (timedOut != nullptr) *timedOut = true;
-            return {};
-        }
+        if (deadline.hasExpired()) return {};
         if (keepWindowAlive) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     std::array<char, sizeof(Reply) + 1> bytes{};  // one more: a longer message shows as such
@@ -160,6 +175,7 @@ ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWi
     do {
         got = ::recvmsg(socket_, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (got < 0 && errno == EINTR);
+    if (ended != nullptr) *ended = got == 0 || (got < 0 && errno == ECONNRESET);
     const std::vector<int> fds = receivedFds(message);
     ReplyOutcome outcome;
     if (got > 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 && fds.size() <= 1)

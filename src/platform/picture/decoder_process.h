@@ -27,10 +27,10 @@ public:
 
     bool send(const Request& request, int fd);
 
-    // The next reply; Malformed also when the process ended or the deadline
-    // passed first (timedOut tells which). With keepWindowAlive the window
-    // keeps painting and answering the window manager meanwhile.
-    ReplyOutcome receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* timedOut = nullptr);
+    // The next reply; Malformed also when the deadline passed first or the
+    // process ended (then *ended is set). With keepWindowAlive the window keeps
+    // painting and answering the window manager meanwhile.
+    ReplyOutcome receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* ended = nullptr);
 
 private:
     pid_t pid_ = -1;
