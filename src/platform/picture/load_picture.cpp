@@ -24,6 +24,13 @@ QSize& targetSize()
     Raise(drive != nullptr && !drive->ready() ? kErrDeviceUnavailable : kErrPathNotFound);
 }
 
+// What follows the last dot of the file name, lower-cased: a format hint.
+QByteArray suffixOf(const QByteArray& posixPath)
+{
+    const qsizetype dot = posixPath.lastIndexOf('.');
+    return dot > posixPath.lastIndexOf('/') ? posixPath.mid(dot + 1).toLower() : QByteArray();
+}
+
 }  // namespace
 
 Picture LoadPicture() { return Picture(); }
@@ -41,7 +48,7 @@ void SetPictureTargetSize(const QSize& pixels) { targetSize() = pixels; }
 Picture LoadPictureFile(const QByteArray& posixPath)
 {
     const std::unique_ptr<QFile> file = openRegularFile(posixPath);
-    QImage image = decodePicture(file.get(), targetSize());
+    QImage image = decodePicture(file.get(), targetSize(), suffixOf(posixPath));
     if (image.isNull()) Raise(kErrInvalidPicture);
     return Picture(std::move(image));
 }

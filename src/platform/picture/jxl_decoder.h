@@ -1,0 +1,17 @@
+// JPEG XL pictures through libjxl: the first frame, in the file's orientation.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+class QIODevice;
+
+namespace qm {
+
+// Whether the first bytes of a file are a JPEG XL codestream or container.
+bool isJxl(const QByteArray& head);
+
+QImage decodeJxl(QIODevice* device, const QSize& target);  // null: corrupt or over budget
+
+}  // namespace qm
