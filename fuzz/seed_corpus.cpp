@@ -1,5 +1,7 @@
-// Writes the fuzzers' seed corpus: one small valid file per PCX layout and per
-// format that QImageReader reads, into the folder given as the argument.
+// Writes the fuzzers' seed corpus: one small valid file per PCX layout, per
+// format that QImageReader reads and per codec library's format (written by
+// the formats' own encoders), into the folder given as the argument.
+#include "dng_bytes.h"
 #include "pcx_bytes.h"
 
 #include <QBuffer>
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -63,6 +67,37 @@ QByteArray written(const char* format)
     return bytes;
 }
 
+// What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl).
+QByteArray byEncoder(const QString& tool, const QString& suffix)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.") + suffix);
+    QFile png(in);
+    if (!png.open(QIODevice::WriteOnly) || png.write(written("png")) <= 0) return {};
+    png.close();
+    const QStringList arguments = tool == QLatin1String("heif-enc") ? QStringList{QStringLiteral("-o"), out, in} : QStringList{in, out};
+    if (QProcess::execute(tool, arguments) != 0) return {};
+    QFile result(out);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+// An uncompressed true-colour TGA, bottom row first, as most writers make it.
+QByteArray tga()
+{
+    QByteArray file(18, '\0');
+    file[2] = 2;
+    file[12] = char(kWidth);
+    file[14] = char(kHeight);
+    file[16] = 24;
+    for (int y = kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kWidth; ++x) {
+            file += char(90);
+            file += char(y * 36);
+            file += char(x * 19);
+        }
+    return file;
+}
+
 // The smallest GIF there is (Qt writes none): 1 x 1, two colours.
 const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\xFF\0\0\0\0\xFF\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3B", 35);
 
@@ -88,5 +123,11 @@ int main(int argc, char** argv)
     for (const char* format : {"bmp", "png", "jpeg", "tiff", "webp"})
         ok &= save(QStringLiteral("seed.") + QLatin1String(format), written(format));
     ok &= save(QStringLiteral("seed.gif"), kGif);
+    for (const auto& [tool, suffix] : {std::pair{"heif-enc", "heic"}, {"avifenc", "avif"}, {"cjxl", "jxl"}}) {
+        const QByteArray bytes = byEncoder(QLatin1String(tool), QLatin1String(suffix));
+        ok &= !bytes.isEmpty() && save(QStringLiteral("seed.") + QLatin1String(suffix), bytes);
+    }
+    ok &= save(QStringLiteral("seed.tga"), tga());
+    ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
     return ok ? 0 : 1;
 }

@@ -34,7 +34,7 @@ quint16 read16(const QByteArray& bytes, qsizetype at, bool big)
 bool tiffNamesACamera(const QByteArray& head)
 {
     const bool big = head.startsWith("MM");
-    if (!(head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))) return false;
+    if (head.size() < 8 || !(head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))) return false;
     const qsizetype directory = read32(head, 4, big);
     if (directory < 8 || directory + 2 > head.size()) return false;
     const int entries = read16(head, directory, big);
@@ -99,14 +99,16 @@ std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target)
     const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     QByteArray& data = *bytes;  // LibRaw reads through a non-const pointer; the only copy, so no detach
     if (raw->open_buffer(data.data(), size_t(data.size())) != LIBRAW_SUCCESS) return std::nullopt;
+    // What open_buffer found: the preview's place and size; unpacking reads it.
     const libraw_thumbnail_t& thumbnail = raw->imgdata.thumbnail;
+    if (thumbnail.tlength == 0) return std::nullopt;
     const qint64 pixelBytes = qint64(thumbnail.twidth) * thumbnail.theight * 3;
-    if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG && thumbnail.tformat != LIBRAW_THUMBNAIL_BITMAP) return std::nullopt;
     if (!withinDecodeBudget(data.size() + qint64(thumbnail.tlength) + pixelBytes)) return QImage();
-    if (raw->unpack_thumb() != LIBRAW_SUCCESS || thumbnail.thumb == nullptr) return QImage();
+    if (raw->unpack_thumb() != LIBRAW_SUCCESS || thumbnail.thumb == nullptr) return std::nullopt;
+    if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG && thumbnail.tformat != LIBRAW_THUMBNAIL_BITMAP) return std::nullopt;
     const int orientation = orientationOfFlip(raw->imgdata.sizes.flip);
     if (thumbnail.tformat == LIBRAW_THUMBNAIL_JPEG)
-        return decodeJpegPreview(QByteArray(thumbnail.thumb, qsizetype(thumbnail.tlength)), orientation, target);
+        return decodeJpegPreview(QByteArray::fromRawData(thumbnail.thumb, qsizetype(thumbnail.tlength)), orientation, target);
     if (thumbnail.tcolors != 3 || qint64(thumbnail.tlength) < pixelBytes) return QImage();
     const QImage bitmap(reinterpret_cast<const uchar*>(thumbnail.thumb), thumbnail.twidth, thumbnail.theight,
                         thumbnail.twidth * 3, QImage::Format_RGB888);

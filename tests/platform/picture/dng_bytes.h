@@ -1,6 +1,7 @@
-// The smallest DNG that LibRaw takes for a camera RAW file: a first directory
-// holding a JPEG preview (with a TIFF orientation), and a sub-directory holding
-// a 32 x 32 16-bit Bayer mosaic.
+// The smallest DNG that LibRaw takes for a camera RAW file, laid out as cameras
+// do: a first directory with an 8 x 8 grey thumbnail (and the orientation), a
+// sub-directory with a 32 x 32 16-bit Bayer mosaic, and a second directory with
+// the large JPEG preview. A TIFF reader sees only the thumbnail.
 #pragma once
 
 #include <QByteArray>
@@ -12,24 +13,24 @@ namespace qm::test {
 
 class DngBytes {
 public:
-    // preview: the JPEG's bytes; width and height: its size as the directory states it.
+    // preview: the JPEG's bytes; width and height: its size as its directory states it.
     static QByteArray with(const QByteArray& preview, int width, int height, int orientation = 1)
     {
-        constexpr int kMosaic = 32;
+        constexpr int kMosaic = 32, kThumbnail = 8;
         constexpr int kFirst = 8;
         const std::vector<Entry> first = {
             {254, kLong, 1, 1},  // NewSubFileType: a reduced-resolution picture
-            {256, kLong, 1, quint32(width)},
-            {257, kLong, 1, quint32(height)},
+            {256, kLong, 1, kThumbnail},
+            {257, kLong, 1, kThumbnail},
             {258, kShort, 1, 8},
-            {259, kShort, 1, 7},  // JPEG
-            {262, kShort, 1, 6},  // YCbCr
+            {259, kShort, 1, 1},
+            {262, kShort, 1, 2},  // RGB
             {271, kAscii, 4, fourCc("Qm\0\0")},
             {273, kLong, 1, 0},  // strip offset: patched below
             {274, kShort, 1, quint32(orientation)},
             {277, kShort, 1, 3},
-            {278, kLong, 1, quint32(height)},
-            {279, kLong, 1, quint32(preview.size())},
+            {278, kLong, 1, kThumbnail},
+            {279, kLong, 1, kThumbnail * kThumbnail * 3},
             {330, kLong, 1, 0},                       // SubIFDs: patched below
             {50706, kByte, 4, fourCc("\1\4\0\0")},   // DNGVersion 1.4
         };
@@ -47,13 +48,29 @@ public:
             {33421, kShort, 2, 2 | (2u << 16)},       // CFARepeatPatternDim 2 x 2
             {33422, kByte, 4, fourCc("\0\1\1\2")},    // RGGB
         };
-        const int second = kFirst + directorySize(first);
-        const int previewAt = second + directorySize(mosaic);
+        const std::vector<Entry> large = {
+            {254, kLong, 1, 1},
+            {256, kLong, 1, quint32(width)},
+            {257, kLong, 1, quint32(height)},
+            {258, kShort, 1, 8},
+            {259, kShort, 1, 7},  // JPEG
+            {262, kShort, 1, 6},  // YCbCr
+            {273, kLong, 1, 0},   // patched below
+            {277, kShort, 1, 3},
+            {278, kLong, 1, quint32(height)},
+            {279, kLong, 1, quint32(preview.size())},
+        };
+        const int mosaicDirectory = kFirst + directorySize(first);
+        const int previewDirectory = mosaicDirectory + directorySize(mosaic);
+        const int thumbnailAt = previewDirectory + directorySize(large);
+        const int previewAt = thumbnailAt + kThumbnail * kThumbnail * 3;
         const int mosaicAt = previewAt + int(preview.size());
         QByteArray out("II*\0", 4);
         put32(out, kFirst);
-        out += directory(first, {{273, quint32(previewAt)}, {330, quint32(second)}});
-        out += directory(mosaic, {{273, quint32(mosaicAt)}});
+        out += directory(first, {{273, quint32(thumbnailAt)}, {330, quint32(mosaicDirectory)}}, previewDirectory);
+        out += directory(mosaic, {{273, quint32(mosaicAt)}}, 0);
+        out += directory(large, {{273, quint32(previewAt)}}, 0);
+        out += QByteArray(kThumbnail * kThumbnail * 3, char(0x80));  // a grey thumbnail, unlike any preview
         out += preview;
         for (int i = 0; i < kMosaic * kMosaic; ++i) put16(out, quint16(i * 37 % 4096));
         return out;
@@ -84,7 +101,7 @@ private:
         put16(out, quint16(v & 0xFFFF));
         put16(out, quint16(v >> 16));
     }
-    static QByteArray directory(const std::vector<Entry>& entries, const std::vector<Patch>& patches)
+    static QByteArray directory(const std::vector<Entry>& entries, const std::vector<Patch>& patches, int next)
     {
         QByteArray out;
         put16(out, quint16(entries.size()));
@@ -101,7 +118,7 @@ private:
                 put32(out, e.value);
             }
         }
-        put32(out, 0);  // no next directory
+        put32(out, quint32(next));
         return out;
     }
 };
