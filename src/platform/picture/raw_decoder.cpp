@@ -2,7 +2,6 @@
 
 #include "platform/picture/decode_budget.h"
 #include "platform/picture/decode_picture.h"
-#include "platform/picture/target_size.h"
 #include "platform/picture/whole_device.h"
 
 #include <QBuffer>
@@ -67,13 +66,12 @@ QImage oriented(const QImage& image, int orientation)
     }
 }
 
-// A JPEG preview that carries its own EXIF orientation is turned by the JPEG
-// path; one without is turned by the RAW file's flip, its size asked for
-// before the turn.
+// The preview starts as a JPEG, so it never nests another RAW file. One that
+// carries its own EXIF orientation is turned by the JPEG path; one without is
+// turned by the RAW file's flip, its size asked for before the turn.
 QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target)
 {
     QBuffer buffer;
-    if (!jpeg.startsWith("\xFF\xD8")) return {};  // only a JPEG, so no preview nests another RAW file
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     const bool ownOrientation = QImageReader(&buffer).transformation() != QImageIOHandler::TransformationNone;
@@ -98,21 +96,19 @@ std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target)
     // LibRaw's state is large (hundreds of KiB): on the heap.
     const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     QByteArray& data = *bytes;  // LibRaw reads through a non-const pointer; the only copy, so no detach
-    if (raw->open_buffer(data.data(), size_t(data.size())) != LIBRAW_SUCCESS) return std::nullopt;
-    // What open_buffer found: the preview's place and size; unpacking reads it.
-    const libraw_thumbnail_t& thumbnail = raw->imgdata.thumbnail;
-    if (thumbnail.tlength == 0) return std::nullopt;
-    const qint64 pixelBytes = qint64(thumbnail.twidth) * thumbnail.theight * 3;
-    if (!withinDecodeBudget(data.size() + qint64(thumbnail.tlength) + pixelBytes)) return QImage();
-    if (raw->unpack_thumb() != LIBRAW_SUCCESS || thumbnail.thumb == nullptr) return std::nullopt;
-    if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG && thumbnail.tformat != LIBRAW_THUMBNAIL_BITMAP) return std::nullopt;
-    const int orientation = orientationOfFlip(raw->imgdata.sizes.flip);
-    if (thumbnail.tformat == LIBRAW_THUMBNAIL_JPEG)
-        return decodeJpegPreview(QByteArray::fromRawData(thumbnail.thumb, qsizetype(thumbnail.tlength)), orientation, target);
-    if (thumbnail.tcolors != 3 || qint64(thumbnail.tlength) < pixelBytes) return QImage();
-    const QImage bitmap(reinterpret_cast<const uchar*>(thumbnail.thumb), thumbnail.twidth, thumbnail.theight,
-                        thumbnail.twidth * 3, QImage::Format_RGB888);
-    return fitToTarget(oriented(bitmap, orientation).copy(), target);
+    if (raw->open_buffer(data.data(), size_t(data.size())) != LIBRAW_SUCCESS || !raw->is_jpeg_thumb())
+        return std::nullopt;
+    // The preview is taken from the file's bytes where LibRaw found it, not
+    // through unpack_thumb, whose other preview kinds overrun their buffers on
+    // crafted files in LibRaw 0.20.
+    const qint64 offset = raw->get_internal_data_pointer()->internal_data.toffset;
+    const qint64 length = raw->imgdata.thumbnail.tlength;
+    if (offset < 0 || length < 2 || offset > data.size() - length) return std::nullopt;
+    if (!withinDecodeBudget(data.size() + length)) return QImage();
+    QByteArray jpeg = data.mid(offset, length);
+    jpeg[0] = char(0xFF);  // as LibRaw does: some cameras write a damaged start-of-image marker
+    jpeg[1] = char(0xD8);
+    return decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target);
 }
 
 }  // namespace qm

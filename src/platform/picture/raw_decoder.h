@@ -1,6 +1,6 @@
-// Camera RAW files (CR2, NEF, ARW, DNG, ORF, RAF...) by the preview the camera
-// embedded, found by LibRaw; no demosaicing. A JPEG preview goes through the
-// JPEG path at the target size, so it scales in the DCT.
+// Camera RAW files (CR2, NEF, ARW, DNG, ORF, RAF...) by the JPEG preview the
+// camera embedded, found by LibRaw; no demosaicing. The preview goes through
+// the JPEG path at the target size, so it scales in the DCT.
 #pragma once
 
 #include <QByteArray>
@@ -18,9 +18,9 @@ namespace qm {
 // version (a plain TIFF does neither).
 bool mayBeRaw(const QByteArray& head);
 
-// The embedded preview; nothing when LibRaw finds no preview in the file, so
-// that a TIFF-shaped file can still go to the TIFF reader; a null picture when
-// the preview it finds is corrupt or over budget.
+// The embedded preview; nothing when LibRaw finds no JPEG preview in the file,
+// so that a TIFF-shaped file can still go to the TIFF reader; a null picture
+// when the preview it finds is corrupt or over budget.
 std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target);
 
 }  // namespace qm
