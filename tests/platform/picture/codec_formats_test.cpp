@@ -4,6 +4,8 @@
 #include "dng_bytes.h"
 #include "jpeg_bytes.h"
 #include "load_outcome.h"
+#include "platform/picture/preload_decoders.h"
+#include "support/child_run.h"
 #include "support/fixture.h"
 #include "support/netpbm.h"
 #include "watchdog.h"
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 namespace qm::test {
 namespace {
@@ -318,6 +321,42 @@ TEST(Loader, HeifClaimingAHugeSizeIs481)
         const TargetSize target(size);
         EXPECT_EQ(loadFile(box.path("huge.heic")).failure, kErrInvalidPicture);
     }
+}
+
+// The files the process has mapped: its program and every library loaded so far.
+std::set<QByteArray> mappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    std::set<QByteArray> files;
+    if (!maps.open(QIODevice::ReadOnly)) return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0) files.insert(line.mid(slash));
+    }
+    return files;
+}
+
+// The decoder process loads everything before it locks itself down: decoding
+// afterwards maps no further library or plugin.
+TEST(Loader, AfterThePreloadDecodingLoadsNothing)
+{
+    if (childArgument().isEmpty()) {
+        Sandbox box;
+        box.add("a.heic", heicByTool(quadrants(64, 48)));
+        box.add("b.avif", avifByTool(quadrants(64, 48)));
+        box.add("c.jxl", jxlByTool(encoded(quadrants(64, 48), "png"), "png"));
+        box.add("d.tga", tgaByTool(quadrants(64, 48)));
+        box.add("e.dng", dngOf(quadrants(64, 48)));
+        box.add("f.png", encoded(quadrants(64, 48), "png"));
+        runInChild(box.root(), false);
+        return;
+    }
+    preloadDecoders();
+    const std::set<QByteArray> before = mappedFiles();
+    for (const char* name : {"/a.heic", "/b.avif", "/c.jxl", "/d.tga", "/e.dng", "/f.png"})
+        EXPECT_EQ(loadFile(childArgument() + name).failure, 0) << name;
+    for (const QByteArray& file : mappedFiles())
+        EXPECT_EQ(before.count(file), 1u) << "loaded late: " << file.constData();
 }
 
 }  // namespace
