@@ -18,6 +18,13 @@ qint64 decodeNeed(const JxlBasicInfo& info)
     return qint64(info.xsize) * info.ysize * (4 * 4 + 4);
 }
 
+// Whether the picture, scaled down by the ratio, still covers the target.
+bool coversAtRatio(const QImage& image, size_t ratio, const QSize& target)
+{
+    return target.isValid() && ratio > 1 && image.width() / qint64(ratio) >= target.width() &&
+           image.height() / qint64(ratio) >= target.height();
+}
+
 }  // namespace
 
 bool isJxl(const QByteArray& head)
@@ -34,7 +41,8 @@ QImage decodeJxl(QIODevice* device, const QSize& target)
     const JxlThreadParallelRunnerPtr runner =
         JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
     if (!decoder || !runner ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME_PROGRESSION | JXL_DEC_FULL_IMAGE) !=
+            JXL_DEC_SUCCESS ||
         JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size())) !=
             JXL_DEC_SUCCESS)
@@ -65,6 +73,14 @@ QImage decodeJxl(QIODevice* device, const QSize& target)
                 return {};
             break;
         }
+        case JXL_DEC_FRAME_PROGRESSION:
+            // The first step is the 1:8 image: where it covers the target, the
+            // rest of the frame would add nothing the preview shows.
+            if (coversAtRatio(image, JxlDecoderGetIntendedDownsamplingRatio(decoder.get()), target)) {
+                if (JxlDecoderFlushImage(decoder.get()) != JXL_DEC_SUCCESS) return {};
+                return fitToTarget(image, target);
+            }
+            break;
         case JXL_DEC_FULL_IMAGE:  // the first frame is the picture
             return fitToTarget(image, target);
         default:  // an error, or input that ends too soon

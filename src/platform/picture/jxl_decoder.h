@@ -1,4 +1,6 @@
 // JPEG XL pictures through libjxl: the first frame, in the file's orientation.
+// A picture at least eight times the target on both sides stops at its 1:8
+// progressive step, which already covers the target.
 #pragma once
 
 #include <QByteArray>

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -201,6 +202,44 @@ TEST_P(CodecFormats, PreviewsInTheFilesOrientation)
 
 INSTANTIATE_TEST_SUITE_P(Loader, CodecFormats, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.name); });
+
+// Quadrants with grain, so most of a lossy file is the fine detail.
+QImage grainyQuadrants(int width, int height)
+{
+    QImage image = quadrants(width, height);
+    quint32 state = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            const int grain = int(state >> 27) - 16;
+            const QRgb p = image.pixel(x, y);
+            image.setPixel(x, y, qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                                      std::clamp(qBlue(p) + grain, 0, 255)));
+        }
+    return image;
+}
+
+// A JPEG XL at least eight times the target on both sides stops at its 1:8
+// step: a file cut after that step still previews, while its full size is 481.
+TEST(Loader, LargeJxlPreviewsFromItsEighthScaleStep)
+{
+    const QSize small(100, 75);
+    const QByteArray whole = byTool(QStringLiteral("cjxl"), {QStringLiteral("-e"), QStringLiteral("3")},
+                                    encoded(grainyQuadrants(960, 720), "png"), "png", "jxl");
+    ASSERT_FALSE(whole.isEmpty());
+    Sandbox box;
+    box.add("whole.jxl", whole);
+    box.add("cut.jxl", whole.left(whole.size() / 2));
+    for (const char* name : {"whole.jxl", "cut.jxl"}) {
+        const TargetSize target(small);
+        const LoadOutcome out = loadFile(box.path(name));
+        ASSERT_EQ(out.failure, 0) << name;
+        EXPECT_EQ(out.image.size(), small);
+        const std::vector<QRgb> shown = quarterColours(out.image);
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_LE(channelDistance(shown[i], kUpright[i]), 40) << name << " quarter " << i;
+    }
+    EXPECT_EQ(loadFile(box.path("cut.jxl")).failure, kErrInvalidPicture);
+}
 
 QImage filled(int width, int height, QRgb colour)
 {
