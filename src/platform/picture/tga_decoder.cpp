@@ -27,6 +27,10 @@ QImage decodeTga(QIODevice* device, const QSize& target)
     const qint64 height = qFromLittleEndian<quint16>(bytes->constData() + 14);
     if (!withinDecodeBudget(bytes->size() + width * height * 4)) return {};
     if (!bytes->endsWith(kFooter.mid(8))) *bytes += kFooter;
+    // Qt's reader does not skip the identification field, so it goes here.
+    const int idLength = uchar(bytes->at(0));
+    bytes->remove(kHeaderSize, idLength);
+    (*bytes)[0] = 0;
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     return fitToTarget(QImageReader(&buffer, "tga").read(), target);

@@ -1,7 +1,8 @@
 // TGA pictures, which carry no signature: tried only for a file named .tga that
 // no reader recognised. Qt's TGA reader takes only TGA 2.0 files (uncompressed
 // true colour, with the footer), so a file without the footer, as most writers
-// make, gets the footer added before it reads.
+// make, gets the footer added before it reads; and it does not skip the image
+// identification field, so that is taken out.
 #pragma once
 
 #include <QImage>

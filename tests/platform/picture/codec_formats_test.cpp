@@ -168,6 +168,13 @@ const FormatCase kFormats[] = {
     {"avif_by_avifenc", [] { return avifByTool(quadrants(kWidth, kHeight)); }, kUpright},
     {"jxl_by_cjxl", [] { return jxlByTool(encoded(quadrants(kWidth, kHeight), "png"), "png"); }, kUpright},
     {"tga_by_ppmtotga", [] { return tgaByTool(quadrants(kWidth, kHeight)); }, kUpright},
+    {"tga_with_an_image_id",
+     [] {
+         QByteArray tga = tgaByTool(quadrants(kWidth, kHeight));
+         tga[0] = 5;  // the length of the identification field after the header
+         return tga.insert(18, "hello");
+     },
+     kUpright},
     {"dng_with_jpeg_preview", [] { return dngOf(quadrants(kWidth, kHeight)); }, kUpright},
     {"heic_turned_by_irot", [] { return heifWritten({quadrants(kWidth, kHeight), heif_orientation_rotate_90_cw, {}}); }, kTurnedClockwise},
     {"jxl_turned_from_exif",
