@@ -18,7 +18,6 @@ namespace {
 using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
-using Options = std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)>;
 
 bool isHeifBrand(const QByteArray& brand)
 {
@@ -100,12 +99,10 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     const Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
     if (sizeOf(handle.get()).isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get()))) return {};
 
-    const Options options(heif_decoding_options_alloc(), heif_decoding_options_free);
-    options->convert_hdr_to_8bit = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     heif_image* decoded = nullptr;
     if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get())
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
             .code != heif_error_Ok)
         return {};
     const Image image(decoded, heif_image_release);

@@ -166,6 +166,9 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 const FormatCase kFormats[] = {
     {"heic_by_heif_enc", [] { return heicByTool(quadrants(kWidth, kHeight)); }, kUpright},
     {"avif_by_avifenc", [] { return avifByTool(quadrants(kWidth, kHeight)); }, kUpright},
+    {"avif_10_bit",
+     [] { return byTool(QStringLiteral("avifenc"), {QStringLiteral("-d"), QStringLiteral("10")}, encoded(quadrants(kWidth, kHeight), "png"), "png", "avif"); },
+     kUpright},
     {"jxl_by_cjxl", [] { return jxlByTool(encoded(quadrants(kWidth, kHeight), "png"), "png"); }, kUpright},
     {"tga_by_ppmtotga", [] { return tgaByTool(quadrants(kWidth, kHeight)); }, kUpright},
     {"tga_with_an_image_id",
