@@ -11,6 +11,7 @@
 
 #include <libraw/libraw.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -37,8 +38,9 @@ bool tiffNamesACamera(const QByteArray& head)
     const qsizetype directory = read32(head, 4, big);
     if (directory < 8 || directory + 2 > head.size()) return false;
     const int entries = read16(head, directory, big);
-    for (int i = 0; i < entries && directory + 2 + (i + 1) * 12 <= head.size(); ++i) {
-        const quint16 tag = read16(head, directory + 2 + i * 12, big);
+    const qsizetype end = std::min(head.size(), directory + 2 + qsizetype(entries) * 12);
+    for (qsizetype entry = directory + 2; entry + 12 <= end; entry += 12) {
+        const quint16 tag = read16(head, entry, big);
         if (tag == kTagMake || tag == kTagDngVersion) return true;
     }
     return false;

@@ -95,7 +95,7 @@ QByteArray heifWritten(const HeifPicture& picture)
         heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
         int stride = 0;
         uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < rgb.height(); ++y) std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        for (int y = 0; y < rgb.height(); ++y) std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
         return image;
     };
     heif_context* context = heif_context_alloc();
@@ -363,7 +363,7 @@ TEST(Loader, HeifClaimingAHugeSizeIs481)
     const qsizetype ispe = heic.indexOf("ispe");
     ASSERT_GT(ispe, 0);
     ASSERT_EQ(heic.indexOf("ispe", ispe + 4), -1);
-    for (int i = 0; i < 2; ++i) qToBigEndian<quint32>(30000, heic.data() + ispe + 8 + 4 * i);  // after version and flags
+    for (int i = 0; i < 2; ++i) qToBigEndian<quint32>(30000, heic.data() + ispe + 8 + qsizetype(i) * 4);  // after version and flags
     Sandbox box;
     box.add("huge.heic", heic);
     for (const QSize& size : {QSize(), kPreviewBox}) {

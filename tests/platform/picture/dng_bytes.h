@@ -70,7 +70,7 @@ public:
         out += directory(first, {{273, quint32(thumbnailAt)}, {330, quint32(mosaicDirectory)}}, previewDirectory);
         out += directory(mosaic, {{273, quint32(mosaicAt)}}, 0);
         out += directory(large, {{273, quint32(previewAt)}}, 0);
-        out += QByteArray(kThumbnail * kThumbnail * 3, char(0x80));  // a grey thumbnail, unlike any preview
+        out += QByteArray(qsizetype(kThumbnail) * kThumbnail * 3, char(0x80));  // a grey thumbnail, unlike any preview
         out += preview;
         for (int i = 0; i < kMosaic * kMosaic; ++i) put16(out, quint16(i * 37 % 4096));
         return out;
