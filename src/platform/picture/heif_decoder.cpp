@@ -19,6 +19,9 @@ using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 
+// The longest side libheif may decode for any image of a file (its own limit is 32768).
+constexpr int kMaximumSide = 16384;
+
 bool isHeifBrand(const QByteArray& brand)
 {
     for (const char* known : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif", "avis"})
@@ -90,7 +93,11 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     const std::optional<QByteArray> bytes = readWholeDevice(device);
     if (!bytes) return {};
     const Context context(heif_context_alloc(), heif_context_free);
-    if (!context ||
+    if (!context) return {};
+    // Our budget check sees only the picture chosen; hidden tiles behind a small
+    // grid can claim any size, and libheif allocates what they claim.
+    heif_context_set_maximum_image_size_limit(context.get(), kMaximumSide);
+    if (
         heif_context_read_from_memory_without_copy(context.get(), bytes->constData(), size_t(bytes->size()), nullptr).code !=
             heif_error_Ok)
         return {};
