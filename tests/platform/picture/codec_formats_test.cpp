@@ -196,11 +196,13 @@ TEST_P(CodecFormats, PreviewsInTheFilesOrientation)
     Sandbox box;
     const QByteArray file = GetParam().file();
     ASSERT_FALSE(file.isEmpty());
-    box.add("picture." + QByteArray(GetParam().name).left(4).replace('_', ""), file);
+    // Named by the row's first word, its suffix: the name matters to TGA only.
+    const QByteArray name = "picture." + QByteArray(GetParam().name).split('_').first();
+    box.add(name, file);
     const bool turned = GetParam().quarters == kTurnedClockwise;
     for (const QSize& target : {QSize(), kPreviewBox}) {
         const TargetSize size(target);
-        const LoadOutcome out = loadFile(box.path("picture." + QByteArray(GetParam().name).left(4).replace('_', "")));
+        const LoadOutcome out = loadFile(box.path(name));
         ASSERT_EQ(out.failure, 0) << "target " << target.width();
         const QSize full = turned ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight);
         EXPECT_EQ(out.image.size(), target.isValid() ? target : full);
