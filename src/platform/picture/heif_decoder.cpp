@@ -94,8 +94,8 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     if (!bytes) return {};
     const Context context(heif_context_alloc(), heif_context_free);
     if (!context) return {};
-    // Our budget check sees only the picture chosen; hidden tiles behind a small
-    // grid can claim any size, and libheif allocates what they claim.
+    // Our budget check sees the size the picture declares; a grid may claim a
+    // far larger canvas in its own data, and libheif allocates what it claims.
     heif_context_set_maximum_image_size_limit(context.get(), kMaximumSide);
     if (
         heif_context_read_from_memory_without_copy(context.get(), bytes->constData(), size_t(bytes->size()), nullptr).code !=

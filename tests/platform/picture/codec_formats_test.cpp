@@ -374,14 +374,14 @@ TEST(Loader, HeifClaimingAHugeSizeIs481)
     }
 }
 
-// A 917-byte file from fuzzing: a 13 x 7 grid whose hidden tiles claim
-// 17477 x 16981 pixels, which libheif would allocate (2 GB) and decode.
-TEST(Loader, HeifWithTilesClaimingHugeSizesIs481)
+// A 917-byte file from fuzzing: a 13 x 7 picture whose grid data claims a
+// 17477 x 16981 canvas, which libheif would allocate (2 GB) and decode.
+TEST(Loader, HeifGridClaimingAHugeCanvasIs481)
 {
     const QByteArray source = qgetenv("QM_SOURCE_DIR");
     if (source.isEmpty()) GTEST_SKIP() << "run through ctest, which names the source folder";
     const TargetSize target(kPreviewBox);
-    EXPECT_EQ(loadFile(source + "/tests/data/heif_hidden_tiles_claiming_17477x16981.heic").failure, kErrInvalidPicture);
+    EXPECT_EQ(loadFile(source + "/tests/data/heif_grid_claiming_17477x16981.heic").failure, kErrInvalidPicture);
 }
 
 // The files the process has mapped: its program and every library loaded so far.
