@@ -378,10 +378,8 @@ TEST(Loader, HeifClaimingAHugeSizeIs481)
 // 17477 x 16981 canvas, which libheif would allocate (2 GB) and decode.
 TEST(Loader, HeifGridClaimingAHugeCanvasIs481)
 {
-    const QByteArray source = qgetenv("QM_SOURCE_DIR");
-    if (source.isEmpty()) GTEST_SKIP() << "run through ctest, which names the source folder";
     const TargetSize target(kPreviewBox);
-    EXPECT_EQ(loadFile(source + "/tests/data/heif_grid_claiming_17477x16981.heic").failure, kErrInvalidPicture);
+    EXPECT_EQ(loadFile(QM_TEST_DATA "/heif_grid_claiming_17477x16981.heic").failure, kErrInvalidPicture);
 }
 
 // The files the process has mapped: its program and every library loaded so far.
