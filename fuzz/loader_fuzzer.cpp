@@ -1,5 +1,6 @@
 // The whole decoding path of the loader on arbitrary bytes, at the preview's
-// size for odd lengths and at full size for even ones.
+// size for odd lengths and at full size for even ones; every other pair of
+// lengths as a file named .tga.
 #include "fuzz_qt.h"
 #include "platform/picture/decode_picture.h"
 
@@ -12,6 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qm::fuzz::InputDevice input(data, size);
-    qm::decodePicture(input.device(), size % 2 == 1 ? QSize(393, 281) : QSize());
+    qm::decodePicture(input.device(), size % 2 == 1 ? QSize(393, 281) : QSize(), size % 4 >= 2 ? "tga" : "");
     return 0;
 }

@@ -1,6 +1,8 @@
-// Writes the fuzzers' seed corpus: one small valid file per PCX layout and per
-// format that QImageReader reads, plus progressive JPEGs, into the folder given
-// as the argument.
+// Writes the fuzzers' seed corpus: one small valid file per PCX layout, per
+// format that QImageReader reads, progressive JPEGs, and one per codec
+// library's format (written by the formats' own encoders), into the folder
+// given as the argument.
+#include "dng_bytes.h"
 #include "pcx_bytes.h"
 
 #include <QBuffer>
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -77,6 +81,36 @@ QByteArray progressiveJpeg(QImage::Format format)
     writer.setProgressiveScanWrite(true);
     writer.write(image.convertToFormat(format));
     return bytes;
+
+// What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl).
+QByteArray byEncoder(const QString& tool, const QString& suffix)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.") + suffix);
+    QFile png(in);
+    if (!png.open(QIODevice::WriteOnly) || png.write(written("png")) <= 0) return {};
+    png.close();
+    const QStringList arguments = tool == QLatin1String("heif-enc") ? QStringList{QStringLiteral("-o"), out, in} : QStringList{in, out};
+    if (QProcess::execute(tool, arguments) != 0) return {};
+    QFile result(out);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+// An uncompressed true-colour TGA, bottom row first, as most writers make it.
+QByteArray tga()
+{
+    QByteArray file(18, '\0');
+    file[2] = 2;
+    file[12] = char(kWidth);
+    file[14] = char(kHeight);
+    file[16] = 24;
+    for (int y = kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kWidth; ++x) {
+            file += char(90);
+            file += char(y * 36);
+            file += char(x * 19);
+        }
+    return file;
 }
 
 // The smallest GIF there is (Qt writes none): 1 x 1, two colours.
@@ -106,5 +140,11 @@ int main(int argc, char** argv)
     ok &= save(QStringLiteral("seed.gif"), kGif);
     ok &= save(QStringLiteral("seed_progressive.jpeg"), progressiveJpeg(QImage::Format_RGB32));
     ok &= save(QStringLiteral("seed_progressive_grey.jpeg"), progressiveJpeg(QImage::Format_Grayscale8));
+    for (const auto& [tool, suffix] : {std::pair{"heif-enc", "heic"}, {"avifenc", "avif"}, {"cjxl", "jxl"}}) {
+        const QByteArray bytes = byEncoder(QLatin1String(tool), QLatin1String(suffix));
+        ok &= !bytes.isEmpty() && save(QStringLiteral("seed.") + QLatin1String(suffix), bytes);
+    }
+    ok &= save(QStringLiteral("seed.tga"), tga());
+    ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
     return ok ? 0 : 1;
 }

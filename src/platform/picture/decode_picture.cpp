@@ -1,7 +1,12 @@
 #include "platform/picture/decode_picture.h"
 
 #include "platform/picture/jpeg_first.h"
+#include "platform/picture/heif_decoder.h"
+#include "platform/picture/jxl_decoder.h"
 #include "platform/picture/pcx_handler.h"
+#include "platform/picture/raw_decoder.h"
+#include "platform/picture/target_size.h"
+#include "platform/picture/tga_decoder.h"
 
 #include <QImageReader>
 #include <QIODevice>
@@ -19,12 +24,6 @@ bool fitsLimit(const QSize& size)
 {
     const qint64 limit = allocationLimitBytes();
     return limit == 0 || qint64(size.width()) * size.height() * 4 <= limit;
-}
-
-QSize decodeSize(const QSize& stored, const QSize& target)
-{
-    if (!target.isValid() || (stored.width() <= target.width() && stored.height() <= target.height())) return stored;
-    return target;
 }
 
 // The largest M/8 DCT scaling of a JPEG that fits the limit. The size asked for
@@ -45,8 +44,7 @@ QImage decodePcx(QIODevice* device, const QSize& target)
     handler.setDevice(device);
     QImage image;
     if (!handler.read(&image)) return {};
-    const QSize size = decodeSize(image.size(), target);
-    return size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return fitToTarget(image, target);
 }
 
 QImage decodeWithQt(QIODevice* device, const QSize& target)
@@ -77,9 +75,20 @@ QImage decodeWithQt(QIODevice* device, const QSize& target)
 
 }  // namespace
 
-QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& /*formatHint*/)
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix)
 {
-    return PcxHandler::canRead(device) ? decodePcx(device, target) : decodeWithQt(device, target);
+    if (PcxHandler::canRead(device)) return decodePcx(device, target);
+    const QByteArray head = device->peek(4096);
+    if (isHeif(head)) return decodeHeif(device, target);
+    if (isJxl(head)) return decodeJxl(device, target);
+    if (mayBeRaw(head)) {
+        if (std::optional<QImage> preview = decodeRawPreview(device, target)) return *preview;
+        device->seek(0);
+    }
+    QImage image = decodeWithQt(device, target);
+    // No signature: the name is the hint, once no reader has made sense of the content.
+    if (image.isNull() && suffix == "tga" && device->seek(0)) return decodeTga(device, target);
+    return image;
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // Decodes a picture from a random-access device positioned at its start: our PCX
-// reader for PCX data, QImageReader for every other format, EXIF orientation
-// applied. A picture larger than a valid target comes out at the target size
+// reader for PCX data, libheif for HEIC and AVIF, libjxl for JPEG XL, LibRaw's
+// embedded preview for camera RAW files, QImageReader for every other format;
+// the file's orientation applied. A picture larger than a valid target comes out at the target size
 // (JPEG scales in the DCT); one no larger keeps its own size. Dimensions whose
 // full decode exceeds QImageReader's allocation limit are refused before
 // anything is allocated, except JPEG, which is DCT-scaled below the limit.
@@ -14,7 +15,8 @@ class QIODevice;
 
 namespace qm {
 
-// formatHint: the file's lower-case suffix, for formats that content alone does not reveal.
-QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& formatHint = {});  // null: not a picture
+// The suffix (lower-cased, without the dot) names the format when no reader
+// recognises the content, as for TGA, which has no signature.
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix = {});  // null: not a picture
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // The picture loader behind LoadPicture: BMP, JPEG, GIF (first frame), TIFF
-// (first page), PCX (our own reader), PNG and WebP; EXIF orientation applied.
+// (first page), PCX (our own reader), PNG, WebP, HEIC, AVIF, JPEG XL, camera
+// RAW (the embedded preview) and TGA (by its name); the file's orientation applied.
 // Only regular files are opened (a FIFO, device or folder is not a picture).
 // Pictures are decoded straight to the target size when one is set (JPEG scales
 // in the DCT); dimensions needing more than the memory limit are refused.

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <libheif/heif.h>
+
 namespace qm {
 
 void preloadDecoders()
@@ -20,6 +22,9 @@ void preloadDecoders()
         QImageReader reader(&buffer, format);
         (void)reader.canRead();
     }
+    // libheif registers its codecs and loads any codec plugins here, never
+    // again; the call is reference-counted and kept for the process's life.
+    (void)heif_init(nullptr);
     qInstallMessageHandler(previous);
 }
 

@@ -1,4 +1,4 @@
-// Malformed and truncated files, at full size and at the preview's size: each
+// Malformed and truncated files and two Debian test corpora, at full size and at the preview's size: each
 // ends as a picture or as 481, never as a crash, a hang or another number.
 #include "load_outcome.h"
 #include "support/netpbm.h"
@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -29,25 +30,33 @@ std::string rowName(const QString& text)
     return out;
 }
 
-// Every file of Debian's gdk-pixbuf malformed-image folders, loaded both ways.
+// Every file under a folder (and its subfolders), loaded both ways.
+void addFilesUnder(std::vector<MalformedFile>& rows, const QString& folder, const QString& rowPrefix)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+    files.sort();
+    for (const QString& file : files) {
+        const QByteArray path = QFile::encodeName(file);
+        const std::string name = rowName(rowPrefix + QLatin1Char('_') + file.mid(folder.size() + 1));
+        rows.push_back({name + "_full", path, QSize()});
+        rows.push_back({name + "_preview", path, kPreviewBox});
+    }
+}
+
+// Debian's gdk-pixbuf malformed-image folders.
 std::vector<MalformedFile> gdkPixbufFiles()
 {
     std::vector<MalformedFile> rows;
     const QString base = QStringLiteral("/usr/libexec/installed-tests/gdk-pixbuf/test-images/");
-    for (const QString& folder : {QStringLiteral("fail"), QStringLiteral("randomly-modified")}) {
-        const QDir dir(base + folder);
-        for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
-            const QByteArray path = QFile::encodeName(dir.filePath(file));
-            rows.push_back({rowName(folder + QLatin1Char('_') + file) + "_full", path, QSize()});
-            rows.push_back({rowName(folder + QLatin1Char('_') + file) + "_preview", path, kPreviewBox});
-        }
-    }
+    for (const QString& folder : {QStringLiteral("fail"), QStringLiteral("randomly-modified")})
+        addFilesUnder(rows, base + folder, folder);
     return rows;
 }
 
-class GdkPixbufFiles : public ::testing::TestWithParam<MalformedFile> {};
+class CorpusFiles : public ::testing::TestWithParam<MalformedFile> {};
 
-TEST_P(GdkPixbufFiles, PictureOr481)
+TEST_P(CorpusFiles, PictureOr481)
 {
     const TargetSize target(GetParam().target);
     const Watchdog watchdog(GetParam().name);
@@ -55,9 +64,21 @@ TEST_P(GdkPixbufFiles, PictureOr481)
     EXPECT_TRUE(out.failure == kErrInvalidPicture || (out.failure == 0 && !out.image.isNull())) << out.failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, GdkPixbufFiles, ::testing::ValuesIn(gdkPixbufFiles()),
+INSTANTIATE_TEST_SUITE_P(GdkPixbuf, CorpusFiles, ::testing::ValuesIn(gdkPixbufFiles()),
                          [](const ::testing::TestParamInfo<MalformedFile>& row) { return row.param.name; });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GdkPixbufFiles);  // gdk-pixbuf-tests not installed
+
+// Debian's libjxl-testdata: JPEG XL files (some from libjxl's own fuzzing) and
+// the pictures they were made from, in many formats.
+std::vector<MalformedFile> libjxlTestdata()
+{
+    std::vector<MalformedFile> rows;
+    addFilesUnder(rows, QStringLiteral("/usr/share/libjxl-testdata"), QStringLiteral("jxl"));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(LibjxlTestdata, CorpusFiles, ::testing::ValuesIn(libjxlTestdata()),
+                         [](const ::testing::TestParamInfo<MalformedFile>& row) { return row.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusFiles);  // neither package installed
 
 // A noisy picture, so that every format needs all of its data.
 QImage noise()

@@ -1,0 +1,19 @@
+// HEIC and AVIF pictures through libheif (HEVC by libde265, AV1 by dav1d or
+// aom): the primary image, or the smallest thumbnail of the file that still
+// covers the target, with the file's rotations and mirrorings applied.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+class QIODevice;
+
+namespace qm {
+
+// Whether the first bytes of a file are an ftyp box naming a HEIF or AVIF brand.
+bool isHeif(const QByteArray& head);
+
+QImage decodeHeif(QIODevice* device, const QSize& target);  // null: corrupt or over budget
+
+}  // namespace qm

@@ -1,0 +1,17 @@
+#include "platform/picture/whole_device.h"
+
+#include "platform/picture/decode_budget.h"
+
+#include <QIODevice>
+
+namespace qm {
+
+std::optional<QByteArray> readWholeDevice(QIODevice* device)
+{
+    if (!withinDecodeBudget(device->size())) return std::nullopt;
+    QByteArray bytes = device->readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace qm
