@@ -27,12 +27,12 @@ constexpr int kPollSliceMs = 16;  // about a frame: repaints keep up while we wa
 // beside the program. QUELMARO_DECODER names another build of it.
 QByteArray decoderPath()
 {
-    const QByteArray chosen = qgetenv("QUELMARO_DECODER");
+    QByteArray chosen = qgetenv("QUELMARO_DECODER");
     if (!chosen.isEmpty()) return chosen;
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {dir + QStringLiteral("/quelmaro-decoder"),
                                      dir + QStringLiteral("/../lib/quelmaro/quelmaro-decoder")}) {
-        const QByteArray path = QFile::encodeName(candidate);
+        QByteArray path = QFile::encodeName(candidate);
         if (::access(path.constData(), X_OK) == 0) return path;
     }
     return {};

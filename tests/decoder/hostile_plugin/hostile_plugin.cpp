@@ -6,6 +6,8 @@
 //                 green when the attempt failed, red when it got through
 //                 (read DIR/secret, connect to DIR/listener, create DIR/written,
 //                 fork, run /bin/true, ptrace itself)
+#include "hostile_plugin.h"
+
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
@@ -114,25 +116,17 @@ public:
 
 }  // namespace
 
-class HostilePlugin : public QImageIOPlugin {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "hostile.json")
+QImageIOPlugin::Capabilities HostilePlugin::capabilities(QIODevice* device, const QByteArray& format) const
+{
+    if (format == "qmhostile") return CanRead;
+    if (!format.isEmpty() || device == nullptr || !device->isReadable()) return {};
+    return device->peek(kMagic.size()) == kMagic ? CanRead : Capabilities();
+}
 
-public:
-    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
-    {
-        if (format == "qmhostile") return CanRead;
-        if (!format.isEmpty() || device == nullptr || !device->isReadable()) return {};
-        return device->peek(kMagic.size()) == kMagic ? CanRead : Capabilities();
-    }
-
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
-    {
-        auto* handler = new HostileHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
-
-#include "hostile_plugin.moc"
+QImageIOHandler* HostilePlugin::create(QIODevice* device, const QByteArray& format) const
+{
+    auto* handler = new HostileHandler;
+    handler->setDevice(device);
+    handler->setFormat(format);
+    return handler;
+}

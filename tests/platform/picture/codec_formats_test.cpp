@@ -4,6 +4,8 @@
 #include "dng_bytes.h"
 #include "jpeg_bytes.h"
 #include "load_outcome.h"
+#include "platform/picture/decode_picture.h"
+#include "platform/picture/format_hint.h"
 #include "platform/picture/preload_decoders.h"
 #include "support/child_run.h"
 #include "support/fixture.h"
@@ -396,7 +398,8 @@ std::set<QByteArray> mappedFiles()
 }
 
 // The decoder process loads everything before it locks itself down: decoding
-// afterwards maps no further library or plugin.
+// afterwards maps no further library or plugin. (In the locked process such a
+// load would fail; here, decoding in this process, it shows which one it was.)
 TEST(Loader, AfterThePreloadDecodingLoadsNothing)
 {
     if (childArgument().isEmpty()) {
@@ -412,8 +415,11 @@ TEST(Loader, AfterThePreloadDecodingLoadsNothing)
     }
     preloadDecoders();
     const std::set<QByteArray> before = mappedFiles();
-    for (const char* name : {"/a.heic", "/b.avif", "/c.jxl", "/d.tga", "/e.dng", "/f.png"})
-        EXPECT_EQ(loadFile(childArgument() + name).failure, 0) << name;
+    for (const char* name : {"/a.heic", "/b.avif", "/c.jxl", "/d.tga", "/e.dng", "/f.png"}) {
+        QFile file(QFile::decodeName(childArgument() + name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_FALSE(decodePicture(&file, kPreviewBox, pictureFormatHint(childArgument() + name)).isNull()) << name;
+    }
     for (const QByteArray& file : mappedFiles())
         EXPECT_EQ(before.count(file), 1u) << "loaded late: " << file.constData();
 }
