@@ -81,6 +81,7 @@ QByteArray progressiveJpeg(QImage::Format format)
     writer.setProgressiveScanWrite(true);
     writer.write(image.convertToFormat(format));
     return bytes;
+}
 
 // What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl).
 QByteArray byEncoder(const QString& tool, const QString& suffix)
