@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <QFile>
+
 #include <functional>
 #include <thread>
 
@@ -49,6 +51,13 @@ INSTANTIATE_TEST_SUITE_P(Decoder, DecoderFailure,
     ::testing::Values(
         FailureCase{"crash", [](Sandbox& d) { d.add("next", hostile("crash")); }, kErrInvalidPicture},
         FailureCase{"hang", [](Sandbox& d) { d.add("next", hostile("hang")); }, kErrInvalidPicture},
+        // Found by fuzzing: LibRaw 0.20 reads out of bounds parsing this DNG's directories.
+        FailureCase{"a_real_decoder_fault", [](Sandbox& d) {
+            QFile crash(QStringLiteral(QM_TEST_DATA "/libraw_crash_parse_tiff_ifd.dng"));
+            ASSERT_TRUE(crash.open(QIODevice::ReadOnly));
+            d.add("next.dng", crash.readAll());
+            ASSERT_TRUE(QFile::rename(QFile::decodeName(d.path("next.dng")), QFile::decodeName(d.path("next"))));
+        }, kErrInvalidPicture},
         FailureCase{"killed_while_decoding", [](Sandbox& d) {
             d.add("next", hostile("hang"));
             const pid_t pid = decoderProcessId();
