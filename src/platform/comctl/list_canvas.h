@@ -131,7 +131,8 @@ private:
     int focused_ = kNone;
     int rowHeight_ = 17;
     bool pressedOnEntry_ = false;
-    bool refreshPosted_ = false;
+    bool refreshPosted_ = false;        // a refresh is queued
+    bool changedSinceRefresh_ = false;  // and has something to show
     bool wholeDirty_ = true;
     Layout shownLayout_;
     std::vector<Shown> shown_;
