@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 
+#include <array>
 #include <sys/stat.h>
 
 namespace qm::shell {
@@ -64,11 +65,20 @@ const FileType& kind(const QString& key)
     return *c.byKind.insert(key, type);
 }
 
-// Lower-cased ASCII extension; none for names without a dot or with only a leading one.
-QByteArray extensionOf(const QByteArray& name)
+// Lower-cased ASCII extension; none for names without a dot or with only a
+// leading one. Short ones are lowered into buffer and read in place, so typing
+// a file by its name allocates nothing.
+QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
 {
     const qsizetype dot = name.lastIndexOf('.');
-    return dot > 0 ? name.mid(dot + 1).toLower() : QByteArray();
+    if (dot <= 0) return {};
+    const QByteArrayView extension = name.sliced(dot + 1);
+    if (extension.size() > qsizetype(buffer.size())) return extension.toByteArray().toLower();
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        buffer[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    return QByteArray::fromRawData(buffer.data(), extension.size());
 }
 
 const std::optional<ByName>& byExtension(const QByteArray& extension)
@@ -87,14 +97,16 @@ const std::optional<ByName>& byExtension(const QByteArray& extension)
         else if (!mime.isDefault())
             type = ByName{ofMime(mime), mime.inherits(QStringLiteral("application/x-executable"))};
     }
-    return *c.byExtension.insert(extension, type);
+    // The key may be read in place from a caller's buffer: the cache keeps a copy.
+    return *c.byExtension.insert(QByteArray(extension.constData(), extension.size()), type);
 }
 
 }  // namespace
 
-std::optional<FileType> fileTypeByName(const QByteArray& name)
+std::optional<FileType> fileTypeByName(QByteArrayView name)
 {
-    const QByteArray extension = extensionOf(name);
+    std::array<char, 16> buffer{};
+    const QByteArray extension = extensionOf(name, buffer);
     if (extension.isEmpty()) return std::nullopt;
     const auto& known = byExtension(extension);
     if (!known || known->mayRun) return std::nullopt;
@@ -116,7 +128,8 @@ std::optional<FileType> fileType(const QByteArray& posixPath)
     if (auto byName = fileTypeByName(name)) return byName;
     // Only a file with an execute bit is opened to see whether it runs.
     const bool runs = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && executableType(posixPath) != 0;
-    const QByteArray extension = extensionOf(name);
+    std::array<char, 16> buffer{};
+    const QByteArray extension = extensionOf(name, buffer);
     const auto& known = extension.isEmpty() ? std::optional<ByName>() : byExtension(extension);
     if (runs) return kind(kApplication);
     if (known) return known->type;

@@ -4,6 +4,7 @@
 #include "platform/core/win_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -25,7 +26,7 @@ std::optional<FileType> fileType(const QByteArray& posixPath);
 
 // The type a regular file has by its name alone, when the name settles it (its
 // extension is known and it is no script or program that might run).
-std::optional<FileType> fileTypeByName(const QByteArray& name);
+std::optional<FileType> fileTypeByName(QByteArrayView name);
 
 // 0x4550 ("PE") for an ELF program, 0x5A4D ("MZ") for a script and a DOS or
 // Windows program, 0 for anything else; ELF and scripts need an execute bit.

@@ -42,7 +42,7 @@ bool inListedFolderAndNotOther(const QByteArray& windowsPath)
 {
     const QByteArrayView name = nameInFolder(windowsPath);
     const auto& others = latest().others;
-    return !name.isEmpty() && (others.isEmpty() || !others.contains(name.toByteArray()));
+    return !name.isEmpty() && (others.isEmpty() || !others.contains(QByteArray::fromRawData(name.data(), name.size())));
 }
 
 QByteArray listedPosixPath(const QByteArray& windowsPath)

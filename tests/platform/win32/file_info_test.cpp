@@ -40,7 +40,7 @@ class ShellFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        box = new Sandbox{"photo.jpg", "other.JPG", "sub/", "notes", "app.desktop", "old.lnk"};
+        box = new Sandbox{"photo.jpg", "other.JPG", "Mixed.JpEg", "sub/", "notes", "app.desktop", "old.lnk"};
         writePicture(box->path("photo.jpg"), "jpg");
         box->add("run", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
         box->add("elf_no_x", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
@@ -90,6 +90,7 @@ TEST_P(ShellType, NameIconAndExecutableType)
 INSTANTIATE_TEST_SUITE_P(
     Files, ShellType,
     ::testing::Values(TypeCase{"photo.jpg", "JPEG image", 0}, TypeCase{"other.JPG", "JPEG image", 0},
+                      TypeCase{"Mixed.JpEg", "JPEG image", 0},
                       TypeCase{"sub", "folder", 0}, TypeCase{"run", "Application", 0x4550},
                       TypeCase{"script", "Application", 0x5A4D}, TypeCase{"prog.exe", "Application", 0x5A4D},
                       TypeCase{"fake.exe", "Application", 0}, TypeCase{"elf_no_x", "unknown", 0},
