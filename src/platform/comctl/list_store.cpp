@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace qm {
 
@@ -45,9 +46,11 @@ uint32_t ListStore::add(const QString& text)
 void ListStore::setKey(uint32_t slot, const QString& text)
 {
     Entry& e = entries_[slot];
-    e.key = NaturalKey(text);
+    QByteArray key = NaturalKey(text);
     if (prefixes_.size() <= slot) prefixes_.resize(slot + 1);
-    prefixes_[slot] = KeyPrefix(e.key);
+    prefixes_[slot] = KeyPrefix(key);
+    // A key within its prefix is never read again.
+    e.key = key.size() > qsizetype(KeyPrefix::kPrefixBytes) ? std::move(key) : QByteArray();
 }
 
 void ListStore::setIcon(uint32_t slot, const QString& key)

@@ -24,7 +24,7 @@ public:
         QString text;
         QString icon;
         std::array<QString, kSubItems> sub;  // SubItems(1..3)
-        QByteArray key;                      // natural key of the sort column, while sorting
+        QByteArray key;                      // natural key of the sort column, while sorting, when longer than its prefix
         uint32_t state = 0;                  // stored state bits
         uint32_t version = 0;                // changes with every change that shows
     };

@@ -67,7 +67,7 @@ QByteArray NaturalKey(const QString& text)
 
 KeyPrefix::KeyPrefix(const QByteArray& key) : length(uint32_t(key.size()))
 {
-    for (qsizetype i = 0; i < 16; ++i) {
+    for (qsizetype i = 0; i < qsizetype(kPrefixBytes); ++i) {
         const uint64_t byte = i < key.size() ? uint8_t(key[i]) : 0;
         (i < 8 ? high : low) |= byte << (8 * (7 - i % 8));
     }
@@ -78,9 +78,12 @@ int KeyPrefix::compare(const KeyPrefix& other, bool& settled) const
     settled = true;
     if (high != other.high) return high < other.high ? -1 : 1;
     if (low != other.low) return low < other.low ? -1 : 1;
-    // Zero padding hides the rest of a longer key and trailing zero bytes.
-    settled = length == other.length && length <= 16;
-    return 0;
+    // Zero padding hides the rest of a longer key. A key that fits in its
+    // prefix is then the start of the other one, followed by zero bytes: the
+    // shorter is first. Only two longer keys need to be read whole.
+    settled = length <= kPrefixBytes || other.length <= kPrefixBytes;
+    if (!settled || length == other.length) return 0;
+    return length < other.length ? -1 : 1;
 }
 
 int CompareNaturalKeys(const QByteArray& a, const QByteArray& b)

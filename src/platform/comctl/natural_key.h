@@ -16,13 +16,16 @@ int CompareNaturalKeys(const QByteArray& a, const QByteArray& b);  // <0, 0, >0
 
 // The first 16 bytes of a key, zero-padded, as two big-endian words, and its
 // length. Kept in one small array, these settle most comparisons of a sorted
-// insert without a cache miss on the keys themselves.
+// insert without a cache miss on the keys themselves, and every comparison of
+// keys that fit in them, so those keys need not be kept at all.
 struct KeyPrefix {
+    static constexpr uint32_t kPrefixBytes = 16;
     uint64_t high = 0;
     uint64_t low = 0;
     uint32_t length = 0;
     explicit KeyPrefix(const QByteArray& key = {});
-    // <0, 0, >0 where the prefixes decide; otherwise 0 with settled false.
+    // <0, 0, >0 where the prefixes decide (always when a key fits in its
+    // prefix); otherwise settled is false and the whole keys decide.
     int compare(const KeyPrefix& other, bool& settled) const;
 };
 

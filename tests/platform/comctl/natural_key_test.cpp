@@ -41,8 +41,8 @@ TEST_P(NaturalKeyOrder, PrefixesAgreeOrDefer)
         EXPECT_EQ((got > 0) - (got < 0), c.sign);
     else
         EXPECT_EQ(got, 0);
-    if (a.size() <= 16 && a.size() == b.size()) {
-        EXPECT_TRUE(settled) << "short keys need no second look";
+    if (a.size() <= 16 || b.size() <= 16) {
+        EXPECT_TRUE(settled) << "a short key needs no second look, so it need not be kept";
     }
 }
 
