@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <utility>
 
 namespace qm {
 
@@ -45,12 +44,9 @@ uint32_t ListStore::add(const QString& text)
 
 void ListStore::setKey(uint32_t slot, const QString& text)
 {
-    Entry& e = entries_[slot];
-    QByteArray key = NaturalKey(text);
     if (prefixes_.size() <= slot) prefixes_.resize(slot + 1);
-    prefixes_[slot] = KeyPrefix(key);
-    // A key within its prefix is never read again.
-    e.key = key.size() > qsizetype(KeyPrefix::kPrefixBytes) ? std::move(key) : QByteArray();
+    // A key within its prefix is never read again, so it is not kept.
+    prefixes_[slot] = NaturalKeyPrefix(text, entries_[slot].key);
 }
 
 void ListStore::setIcon(uint32_t slot, const QString& key)

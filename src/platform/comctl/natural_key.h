@@ -24,9 +24,14 @@ struct KeyPrefix {
     uint64_t low = 0;
     uint32_t length = 0;
     explicit KeyPrefix(const QByteArray& key = {});
+    KeyPrefix(const char* key, qsizetype size);
     // <0, 0, >0 where the prefixes decide (always when a key fits in its
     // prefix); otherwise settled is false and the whole keys decide.
     int compare(const KeyPrefix& other, bool& settled) const;
 };
+
+// The prefix of a text's key; longKey gets the whole key only when the prefix
+// does not hold it, and is emptied otherwise.
+KeyPrefix NaturalKeyPrefix(const QString& text, QByteArray& longKey);
 
 }  // namespace qm
