@@ -5,6 +5,7 @@ namespace qm {
 void OrderedSlots::clear()
 {
     blocks_.clear();
+    lasts_.clear();
     tree_.clear();
     home_.clear();
     size_ = 0;
@@ -55,6 +56,7 @@ void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot)
 {
     std::vector<uint32_t>& run = blocks_[block]->ids;
     run.insert(run.begin() + std::ptrdiff_t(offset), slot);
+    lasts_[block] = run.back();
     setHome(slot, blocks_[block].get());
     ++size_;
     for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
@@ -71,10 +73,12 @@ void OrderedSlots::erase(uint32_t slot)
     if (run.empty()) {
         const size_t index = block->index;
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(index));
+        lasts_.erase(lasts_.begin() + std::ptrdiff_t(index));
         reindex(index);
         rebuildTree();
         return;
     }
+    lasts_[block->index] = run.back();
     for (size_t i = block->index + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
 }
 
@@ -89,6 +93,7 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order)
         const size_t to = std::min(order.size(), from + kFill);
         block->ids.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
         for (uint32_t slot : block->ids) setHome(slot, block.get());
+        lasts_.push_back(block->ids.back());
         blocks_.push_back(std::move(block));
     }
     size_ = order.size();
@@ -102,6 +107,8 @@ void OrderedSlots::split(size_t block)
     std::vector<uint32_t>& half = blocks_[block + 1]->ids;
     half.assign(full.begin() + std::ptrdiff_t(full.size() / 2), full.end());
     full.resize(full.size() / 2);
+    lasts_[block] = full.back();
+    lasts_[block + 1] = half.back();
     for (uint32_t slot : half) home_[slot] = blocks_[block + 1].get();
     rebuildTree();
 }
@@ -111,6 +118,7 @@ void OrderedSlots::newBlock(size_t at)
     auto block = std::make_unique<Block>();
     block->ids.reserve(kMaxBlock + 1);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(at), std::move(block));
+    lasts_.insert(lasts_.begin() + std::ptrdiff_t(at), 0);  // set once the block has a slot
     reindex(at);
     rebuildTree();
 }

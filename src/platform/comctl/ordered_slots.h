@@ -6,6 +6,7 @@
 //   blocks_  [ 7 3 9 .. ] [ 12 0 4 .. ] [ .. ]   runs of at most kMaxBlock slots
 //   tree_    Fenwick sums of the block sizes: position <-> (block, offset)
 //   home_    slot -> its block, so finding a slot needs no comparison
+//   lasts_   [ .. 9 ] [ .. 4 ]   each block's last slot, where a sorted insert looks first
 #pragma once
 
 #include <algorithm>
@@ -55,6 +56,7 @@ private:
     void setHome(uint32_t slot, Block* block);
 
     std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<uint32_t> lasts_;  // each block's last slot, side by side for the search among blocks
     std::vector<size_t> tree_;  // 1-based Fenwick tree over blocks_' sizes
     std::vector<Block*> home_;
     size_t size_ = 0;
@@ -68,10 +70,8 @@ size_t OrderedSlots::insertSorted(uint32_t slot, Less less)
         return 0;
     }
     // Blocks are never empty. The first block whose last slot comes after the new one; else the last block.
-    auto it = std::partition_point(blocks_.begin(), blocks_.end(), [&](const std::unique_ptr<Block>& b) {
-        return !less(slot, b->ids.back());
-    });
-    const size_t block = it == blocks_.end() ? blocks_.size() - 1 : size_t(it - blocks_.begin());
+    auto it = std::partition_point(lasts_.begin(), lasts_.end(), [&](uint32_t last) { return !less(slot, last); });
+    const size_t block = it == lasts_.end() ? lasts_.size() - 1 : size_t(it - lasts_.begin());
     const std::vector<uint32_t>& run = blocks_[block]->ids;
     const size_t offset = size_t(std::upper_bound(run.begin(), run.end(), slot, less) - run.begin());
     const size_t position = blockStart(block) + offset;
