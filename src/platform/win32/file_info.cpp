@@ -46,7 +46,8 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
     // a file made since) is resolved like every path.
     if (!type) {
         if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty())
-            type = shell::fileType(listed);
+            // name ends where the path does, so it is NUL-terminated.
+            type = shell::fileType(listed, listing::openFolderFd(), name.data());
     }
     if (!type) {
         const auto resolved = drives::toPosix(FromAnsi(windowsPath));

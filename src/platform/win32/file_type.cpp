@@ -10,6 +10,7 @@
 #include <QMimeDatabase>
 
 #include <array>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace qm::shell {
@@ -113,10 +114,14 @@ std::optional<FileType> fileTypeByName(QByteArrayView name)
     return known->type;
 }
 
-std::optional<FileType> fileType(const QByteArray& posixPath)
+std::optional<FileType> fileType(const QByteArray& posixPath) { return fileType(posixPath, -1, nullptr); }
+
+std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name)
 {
     struct stat st {};
-    if (::lstat(posixPath.constData(), &st) != 0) return std::nullopt;
+    const int looked = folderFd >= 0 ? ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW)
+                                     : ::lstat(posixPath.constData(), &st);
+    if (looked != 0) return std::nullopt;
     if (S_ISLNK(st.st_mode)) return kind(kShortcut);
     if (S_ISDIR(st.st_mode)) return kind(QStringLiteral("inode/directory"));
     if (S_ISFIFO(st.st_mode)) return kind(QStringLiteral("inode/fifo"));
@@ -124,12 +129,12 @@ std::optional<FileType> fileType(const QByteArray& posixPath)
     if (S_ISCHR(st.st_mode)) return kind(QStringLiteral("inode/chardevice"));
     if (S_ISBLK(st.st_mode)) return kind(QStringLiteral("inode/blockdevice"));
 
-    const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
-    if (auto byName = fileTypeByName(name)) return byName;
+    const QByteArrayView fileName = QByteArrayView(posixPath).sliced(posixPath.lastIndexOf('/') + 1);
+    if (auto byName = fileTypeByName(fileName)) return byName;
     // Only a file with an execute bit is opened to see whether it runs.
     const bool runs = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && executableType(posixPath) != 0;
     std::array<char, 16> buffer{};
-    const QByteArray extension = extensionOf(name, buffer);
+    const QByteArray extension = extensionOf(fileName, buffer);
     const auto& known = extension.isEmpty() ? std::optional<ByName>() : byExtension(extension);
     if (runs) return kind(kApplication);
     if (known) return known->type;

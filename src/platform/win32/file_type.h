@@ -23,6 +23,9 @@ struct FileType {
 // files by their name's extension where it settles the type, else as programs
 // that run or as unknown data. nullopt when the file is missing.
 std::optional<FileType> fileType(const QByteArray& posixPath);
+// The same for a file named name in the open folder folderFd (when it is not
+// -1), which is posixPath's folder: the folder's path is not walked again.
+std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name);
 
 // The type a regular file has by its name alone, when the name settles it (its
 // extension is known and it is no script or program that might run).
