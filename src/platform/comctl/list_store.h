@@ -54,12 +54,12 @@ public:
 
 private:
     const QString& columnText(const Entry& e, int column) const;
-    bool less(uint32_t a, uint32_t b) const;
-    void setKey(uint32_t slot, const QString& text);
+    bool less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const;
+    KeyPrefix setKey(uint32_t slot, const QString& text);
+    void insertSorted(uint32_t slot, const KeyPrefix& key);
     void touch(Entry& e) { e.version = ++versions_; }
 
     std::vector<Entry> entries_;
-    std::vector<KeyPrefix> prefixes_;  // by slot, while sorting
     OrderedSlots order_;
     int sortColumn_ = -1;
     bool descending_ = false;

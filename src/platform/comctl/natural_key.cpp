@@ -93,19 +93,6 @@ KeyPrefix::KeyPrefix(const char* key, qsizetype size) : length(uint32_t(size))
     }
 }
 
-int KeyPrefix::compare(const KeyPrefix& other, bool& settled) const
-{
-    settled = true;
-    if (high != other.high) return high < other.high ? -1 : 1;
-    if (low != other.low) return low < other.low ? -1 : 1;
-    // Zero padding hides the rest of a longer key. A key that fits in its
-    // prefix is then the start of the other one, followed by zero bytes: the
-    // shorter is first. Only two longer keys need to be read whole.
-    settled = length <= kPrefixBytes || other.length <= kPrefixBytes;
-    if (!settled || length == other.length) return 0;
-    return length < other.length ? -1 : 1;
-}
-
 int CompareNaturalKeys(const QByteArray& a, const QByteArray& b)
 {
     const qsizetype common = std::min(a.size(), b.size());

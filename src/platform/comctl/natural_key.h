@@ -27,7 +27,18 @@ struct KeyPrefix {
     KeyPrefix(const char* key, qsizetype size);
     // <0, 0, >0 where the prefixes decide (always when a key fits in its
     // prefix); otherwise settled is false and the whole keys decide.
-    int compare(const KeyPrefix& other, bool& settled) const;
+    int compare(const KeyPrefix& other, bool& settled) const
+    {
+        settled = true;
+        if (high != other.high) return high < other.high ? -1 : 1;
+        if (low != other.low) return low < other.low ? -1 : 1;
+        // Zero padding hides the rest of a longer key. A key that fits in its
+        // prefix is then the start of the other one, followed by zero bytes: the
+        // shorter is first. Only two longer keys need to be read whole.
+        settled = length <= kPrefixBytes || other.length <= kPrefixBytes;
+        if (!settled || length == other.length) return 0;
+        return length < other.length ? -1 : 1;
+    }
 };
 
 // The prefix of a text's key; longKey gets the whole key only when the prefix
