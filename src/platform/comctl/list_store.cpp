@@ -18,8 +18,16 @@ const QString& ListStore::columnText(const Entry& e, int column) const
 bool ListStore::less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const
 {
     bool settled = false;
-    int c = keyA.compare(keyB, settled);
-    if (!settled) c = CompareNaturalKeys(entries_[a].key, entries_[b].key);
+    const int c = keyA.compare(keyB, settled);
+    // Most comparisons of a sorted insert end here, inline in its search.
+    if (settled && c != 0) return descending_ ? c > 0 : c < 0;
+    return lessBeyondPrefixes(keyA, a, b, settled);
+}
+
+bool ListStore::lessBeyondPrefixes(const KeyPrefix& keyA, uint32_t a, uint32_t b, bool settled) const
+{
+    // Equal prefixes that settle it are equal keys; others need the whole keys.
+    int c = settled ? 0 : CompareNaturalKeys(entries_[a].key, entries_[b].key);
     // Keys fold case and leading zeros; the texts decide between such twins.
     if (c == 0 && keyA.length > 0)
         c = columnText(entries_[a], sortColumn_).compare(columnText(entries_[b], sortColumn_));

@@ -55,6 +55,7 @@ public:
 private:
     const QString& columnText(const Entry& e, int column) const;
     bool less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const;
+    bool lessBeyondPrefixes(const KeyPrefix& keyA, uint32_t a, uint32_t b, bool settled) const;
     KeyPrefix setKey(uint32_t slot, const QString& text);
     void insertSorted(uint32_t slot, const KeyPrefix& key);
     void touch(Entry& e) { e.version = ++versions_; }

@@ -68,7 +68,7 @@ void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot, const KeyPre
     setLast(block);
     setHome(slot, blocks_[block].get());
     ++size_;
-    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
+    addToTree(block, 1);
     if (run.size() > kMaxBlock) split(block);
 }
 
@@ -91,7 +91,7 @@ void OrderedSlots::erase(uint32_t slot)
         return;
     }
     setLast(block->index);
-    for (size_t i = block->index + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+    addToTree(block->index, -1);
 }
 
 void OrderedSlots::assign(const std::vector<uint32_t>& order, const std::vector<KeyPrefix>& keys)
@@ -131,7 +131,14 @@ void OrderedSlots::split(size_t block)
     setLast(block);
     setLast(block + 1);
     for (uint32_t slot : half) home_[slot] = blocks_[block + 1].get();
-    rebuildTree();
+    // newBlock sized the tree; only the moved half changes its sums.
+    addToTree(block, -std::ptrdiff_t(half.size()));
+    addToTree(block + 1, std::ptrdiff_t(half.size()));
+}
+
+void OrderedSlots::addToTree(size_t block, std::ptrdiff_t delta)
+{
+    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = size_t(std::ptrdiff_t(tree_[i]) + delta);
 }
 
 void OrderedSlots::newBlock(size_t at)

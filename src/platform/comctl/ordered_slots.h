@@ -62,6 +62,7 @@ private:
     void newBlock(size_t at);
     void reindex(size_t from);
     void rebuildTree();
+    void addToTree(size_t block, std::ptrdiff_t delta);  // to the block's size
     void setHome(uint32_t slot, Block* block);
 
     std::vector<std::unique_ptr<Block>> blocks_;
