@@ -13,21 +13,21 @@ namespace {
 
 struct FaceCase {
     const char* face;
-    double points;
-    bool bold;
     const char* family;  // asked for, and the face the font resolves to
+    double points;
     int pixels;
+    bool bold;
 };
 
 TEST(ClassicFont, ClassicFacesAreTheInstalledLiberationFacesAtPixelSizes)
 {
     const FaceCase cases[] = {
-        {"MS Sans Serif", 8.25, false, "Liberation Sans", 11},
-        {"ms sans serif", 18, false, "Liberation Sans", 24},
-        {"Arial", 11.25, true, "Liberation Sans", 15},
-        {"Courier New", 8.25, true, "Liberation Mono", 11},
-        {"COURIER NEW", 10, false, "Liberation Mono", 13},
-        {"Liberation Serif", 12, false, "Liberation Serif", 16},
+        {"MS Sans Serif", "Liberation Sans", 8.25, 11, false},
+        {"ms sans serif", "Liberation Sans", 18, 24, false},
+        {"Arial", "Liberation Sans", 11.25, 15, true},
+        {"Courier New", "Liberation Mono", 8.25, 11, true},
+        {"COURIER NEW", "Liberation Mono", 10, 13, false},
+        {"Liberation Serif", "Liberation Serif", 12, 16, false},
     };
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(c.face);
