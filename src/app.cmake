@@ -19,7 +19,7 @@ target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_sc
                                     Qt6::Widgets)
 
 qt_add_executable(quelmaro main.cpp)
-target_link_libraries(quelmaro PRIVATE qm_app qm_font_warmup)
+target_link_libraries(quelmaro PRIVATE qm_app)
 set_target_properties(quelmaro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 include(GNUInstallDirs)
