@@ -1,8 +1,10 @@
 // Scanning a folder of 100,000 entries into the visible list, against a plain
-// readdir loop over the same folder measured in the same run.
+// readdir loop over the same folder measured in the same run, and the same at
+// 10,000 and 1,000,000 entries.
 //
 //   figure scan_100k_vs_readdir  fill time / readdir-and-match time (target <= 10)
 //   figure scan_100k_vs_10k      fill time 100k / 10k (target <= 12)
+//   figure scan_1m_vs_100k       fill time 1M / 100k (target <= 11: linear)
 //   figure clear_vs_fill         emptying the 100k list / filling it (target <= 0.25)
 //   figure scan_100k_ms          fill time, median
 //   figure scan_100k_peak_mib    peak resident memory of a process that starts
@@ -28,7 +30,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -119,11 +120,15 @@ double clearOnce(qm::ExplorerForm& window)
     });
 }
 
+// This process's own high-water mark: ru_maxrss would carry over the peak of
+// the parent that started it.
 double peakMib()
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
 }
 
 int peakChild(const QByteArray& folder)
@@ -147,8 +152,10 @@ int main(int argc, char** argv)
     const QByteArray root = QFile::encodeName(sandbox.path());
     const QByteArray small = root + "/10k";
     const QByteArray large = root + "/100k";
+    const QByteArray huge = root + "/1m";
     fill(small, 10'000);
     fill(large, 100'000);
+    fill(huge, 1'000'000);
 
     std::vector<double> floor(9);
     for (double& t : floor) t = milliseconds([&] { readdirMatches(large); });
@@ -166,6 +173,11 @@ int main(int argc, char** argv)
     for (double& t : fills) t = fillOnce(*window);
     const int listed = window->ListView1.listItems().Count();
     for (double& t : clears) t = clearOnce(*window);
+
+    window->Dir1.setPath(QStringLiteral("C:\\1m"));
+    std::vector<double> fills1m(3);
+    for (double& t : fills1m) t = fillOnce(*window);
+    const int listed1m = window->ListView1.listItems().Count();
     window.reset();
 
     QProcess child;
@@ -176,12 +188,14 @@ int main(int argc, char** argv)
     const double peak = at >= 0 ? childOut.mid(at + 5).trimmed().toDouble() : -1;
 
     const double fill100k = median(fills);
-    std::fprintf(stderr, "readdir %.1f ms, fill 10k %.1f ms, fill 100k %.1f ms, clear 100k %.1f ms, listed %d\n", r,
-                 median(fills10k), fill100k, median(clears), listed);
+    std::fprintf(stderr,
+                 "readdir %.1f ms, fill 10k %.1f ms, fill 100k %.1f ms, fill 1M %.1f ms, clear 100k %.1f ms, listed %d\n",
+                 r, median(fills10k), fill100k, median(fills1m), median(clears), listed);
     std::printf("figure scan_100k_vs_readdir %.2f\n", fill100k / r);
     std::printf("figure scan_100k_vs_10k %.2f\n", fill100k / median(fills10k));
+    std::printf("figure scan_1m_vs_100k %.2f\n", median(fills1m) / fill100k);
     std::printf("figure clear_vs_fill %.3f\n", median(clears) / fill100k);
     std::printf("figure scan_100k_ms %.1f\n", fill100k);
     std::printf("figure scan_100k_peak_mib %.1f\n", peak);
-    return listed == 100'000 ? 0 : 1;
+    return listed == 100'000 && listed1m == 1'000'000 ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include "platform/picture/load_picture.h"
 #include "platform/win32/shell.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace qm {
@@ -17,11 +19,34 @@ constexpr UINT kFirstQueryFlags = SHGFI_SYSICONINDEX | SHGFI_EXETYPE | SHGFI_TYP
                                   SHGFI_SHELLICONSIZE | SHGFI_SMALLICON;
 static_assert(kFirstQueryFlags == 0x6605);
 
-// A fixed-width field's bytes; decoding stops at its first NUL, which TrimNull
-// would cut at anyway, so no scan decodes 260 bytes a file.
+// A fixed-width field's bytes, up to its first NUL (where TrimNull would cut
+// anyway), read in place: no scan copies or decodes 260 bytes a file.
 QByteArray ansiField(const char* field, size_t size)
 {
-    return QByteArray(field, qsizetype(qstrnlen(field, size)));
+    return QByteArray::fromRawData(field, qsizetype(qstrnlen(field, size)));
+}
+
+// The lower-cased type name of a shell answer. A folder holds few types, so
+// each one's text is made once, not once per file.
+QString typeNameOf(const char* field, size_t size)
+{
+    static QHash<QByteArray, QString> made;
+    const QByteArray bytes = ansiField(field, size);
+    const auto it = made.constFind(bytes);
+    if (it != made.constEnd()) return *it;
+    return *made.insert(QByteArray(bytes.constData(), bytes.size()), LCase(TrimNull(FromAnsi(bytes))));
+}
+
+// The ANSI form of the folder part of the paths a scan queries, made once per folder.
+const QByteArray& ansiFolder(const QString& folder)
+{
+    static QString last;
+    static QByteArray ansi;
+    if (folder != last) {
+        last = folder;
+        ansi = ToAnsi(folder);
+    }
+    return ansi;
 }
 
 bool inApplicationGroup(const QString& typeName)
@@ -45,10 +70,13 @@ int32_t ExplorerForm::DrawSmallIcon(int32_t imageListHandle)
 
 void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
 {
-    const QString name = TrimNull(FromAnsi(ansiField(findData.cFileName, sizeof findData.cFileName)));
+    const QByteArray found = ansiField(findData.cFileName, sizeof findData.cFileName);
+    const QString name = TrimNull(FromAnsi(found));
     if (name == u"." || name == u"..") return;
 
-    const QByteArray path = ToAnsi(CurrentPath + name);
+    // The ANSI bytes of CurrentPath followed by the name, as the name's bytes
+    // came: decoding and encoding again would give the same bytes.
+    const QByteArray path = ansiFolder(CurrentPath) + found;
     int32_t listHandle = 0;
     QString typeName;
     QString imageKey;
@@ -81,7 +109,7 @@ void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
                                                          kFirstQueryFlags));
     });
     repairing([&] {
-        typeName = LCase(TrimNull(FromAnsi(ansiField(ShellInfo.szTypeName, sizeof ShellInfo.szTypeName))));
+        typeName = typeNameOf(ShellInfo.szTypeName, sizeof ShellInfo.szTypeName);
         imageKey = typeName;
     });
     repairing([&] {

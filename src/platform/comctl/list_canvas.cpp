@@ -16,6 +16,16 @@ namespace qm {
 namespace {
 constexpr int kDefaultListCellWidth = 120;
 constexpr int kReportScrollStep = 20;
+
+// The scroll area hears of a range change through a queued call, so a list
+// that grows between forced repaints would wake the event loop at each one.
+// Only a change that shows or hides the bar, or moves its value, is signalled.
+void setRange(QScrollBar* bar, int maximum)
+{
+    const bool quiet = (bar->maximum() > 0) == (maximum > 0) && bar->value() <= maximum;
+    const QSignalBlocker blocker(quiet ? bar : nullptr);
+    bar->setRange(0, maximum);
+}
 }  // namespace
 
 ListCanvas::ListCanvas(QWidget* parent)
@@ -188,16 +198,16 @@ void ListCanvas::syncScrollBars()
     const int count = store_.count();
     if (mode_ == Mode::Report) {
         const int whole = std::max(1, l.viewport.height() / rowHeight_);
-        verticalScrollBar()->setRange(0, std::max(0, count - whole));
+        setRange(verticalScrollBar(), std::max(0, count - whole));
         verticalScrollBar()->setPageStep(whole);
         verticalScrollBar()->setSingleStep(1);
-        horizontalScrollBar()->setRange(0, std::max(0, header_->length() - l.viewport.width()));
+        setRange(horizontalScrollBar(), std::max(0, header_->length() - l.viewport.width()));
         horizontalScrollBar()->setPageStep(std::max(1, l.viewport.width()));
         horizontalScrollBar()->setSingleStep(kReportScrollStep);
     } else {
         const int columns = (count + l.rows - 1) / l.rows;
         const int whole = std::max(1, l.viewport.width() / l.cellWidth);
-        horizontalScrollBar()->setRange(0, std::max(0, columns - whole));
+        setRange(horizontalScrollBar(), std::max(0, columns - whole));
         horizontalScrollBar()->setPageStep(whole);
         horizontalScrollBar()->setSingleStep(1);
     }

@@ -139,7 +139,8 @@ private:
     int focused_ = kNone;
     int rowHeight_ = 17;
     bool leftPressed_ = false;
-    bool refreshPosted_ = false;
+    bool refreshPosted_ = false;        // a refresh is queued
+    bool changedSinceRefresh_ = false;  // and has something to show
     bool wholeDirty_ = true;
     Layout shownLayout_;
     std::vector<Shown> shown_;

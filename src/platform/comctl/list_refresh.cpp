@@ -6,21 +6,26 @@
 
 namespace qm {
 
+// One posted refresh stays queued across the forced repaints in between: each
+// post wakes the event loop, and a scan repaints every few entries without
+// yielding to it.
 void ListCanvas::changed()
 {
+    changedSinceRefresh_ = true;
     if (refreshPosted_) return;
     refreshPosted_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (refreshPosted_) refresh();
+            refreshPosted_ = false;
+            if (changedSinceRefresh_) refresh();
         },
         Qt::QueuedConnection);
 }
 
 void ListCanvas::refresh()
 {
-    refreshPosted_ = false;
+    changedSinceRefresh_ = false;
     syncScrollBars();
     dropStaleIcons();
     if (!viewport()->isVisible()) return;  // its first paint shows everything

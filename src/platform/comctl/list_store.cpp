@@ -15,13 +15,21 @@ const QString& ListStore::columnText(const Entry& e, int column) const
     return empty;
 }
 
-bool ListStore::less(uint32_t a, uint32_t b) const
+bool ListStore::less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const
 {
     bool settled = false;
-    int c = prefixes_[a].compare(prefixes_[b], settled);
-    if (!settled) c = CompareNaturalKeys(entries_[a].key, entries_[b].key);
+    const int c = keyA.compare(keyB, settled);
+    // Most comparisons of a sorted insert end here, inline in its search.
+    if (settled && c != 0) return descending_ ? c > 0 : c < 0;
+    return lessBeyondPrefixes(keyA, a, b, settled);
+}
+
+bool ListStore::lessBeyondPrefixes(const KeyPrefix& keyA, uint32_t a, uint32_t b, bool settled) const
+{
+    // Equal prefixes that settle it are equal keys; others need the whole keys.
+    int c = settled ? 0 : CompareNaturalKeys(entries_[a].key, entries_[b].key);
     // Keys fold case and leading zeros; the texts decide between such twins.
-    if (c == 0 && prefixes_[a].length > 0)
+    if (c == 0 && keyA.length > 0)
         c = columnText(entries_[a], sortColumn_).compare(columnText(entries_[b], sortColumn_));
     if (c != 0) return descending_ ? c > 0 : c < 0;
     return a < b;
@@ -37,17 +45,21 @@ uint32_t ListStore::add(const QString& text)
         order_.append(slot);
         return slot;
     }
-    setKey(slot, columnText(e, sortColumn_));
-    order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
+    insertSorted(slot, setKey(slot, columnText(e, sortColumn_)));
     return slot;
 }
 
-void ListStore::setKey(uint32_t slot, const QString& text)
+KeyPrefix ListStore::setKey(uint32_t slot, const QString& text)
 {
-    Entry& e = entries_[slot];
-    e.key = NaturalKey(text);
-    if (prefixes_.size() <= slot) prefixes_.resize(slot + 1);
-    prefixes_[slot] = KeyPrefix(e.key);
+    // A key within its prefix is never read again, so it is not kept.
+    return NaturalKeyPrefix(text, entries_[slot].key);
+}
+
+void ListStore::insertSorted(uint32_t slot, const KeyPrefix& key)
+{
+    order_.insertSorted(slot, key, [this](const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) {
+        return less(keyA, a, keyB, b);
+    });
 }
 
 void ListStore::setIcon(uint32_t slot, const QString& key)
@@ -67,8 +79,7 @@ void ListStore::setSub(uint32_t slot, int index, const QString& text)
     if (index != sortColumn_) return;
     // The sort column changed under a sorted entry: it moves to its new place.
     order_.erase(slot);
-    setKey(slot, text);
-    order_.insertSorted(slot, [this](uint32_t a, uint32_t b) { return less(a, b); });
+    insertSorted(slot, setKey(slot, text));
 }
 
 // State bits are kept, not drawn, so they leave the version alone.
@@ -81,7 +92,6 @@ void ListStore::clear()
 {
     order_.clear();
     entries_.clear();
-    prefixes_.clear();
 }
 
 void ListStore::sortBy(int column, bool descending)
@@ -89,20 +99,22 @@ void ListStore::sortBy(int column, bool descending)
     // A column that no entry can have sorts like an empty one: by the order of adding.
     sortColumn_ = column >= 0 && column <= kSubItems ? column : kSubItems + 1;
     descending_ = descending;
-    prefixes_.clear();
+    std::vector<KeyPrefix> keys(entries_.size());
     for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot)
-        setKey(slot, columnText(entries_[slot], sortColumn_));
+        keys[slot] = setKey(slot, columnText(entries_[slot], sortColumn_));
     std::vector<uint32_t> sorted(entries_.size());
     std::iota(sorted.begin(), sorted.end(), 0u);
-    std::sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
-    order_.assign(sorted);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return less(keys[a], a, keys[b], b); });
+    std::vector<KeyPrefix> sortedKeys(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sortedKeys[i] = keys[sorted[i]];
+    order_.assign(sorted, sortedKeys);
 }
 
 void ListStore::stopSorting()
 {
     sortColumn_ = -1;
     for (Entry& e : entries_) e.key.clear();
-    prefixes_.clear();
 }
 
 }  // namespace qm

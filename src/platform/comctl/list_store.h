@@ -24,7 +24,7 @@ public:
         QString text;
         QString icon;
         std::array<QString, kSubItems> sub;  // SubItems(1..3)
-        QByteArray key;                      // natural key of the sort column, while sorting
+        QByteArray key;                      // natural key of the sort column, while sorting, when longer than its prefix
         uint32_t state = 0;                  // stored state bits
         uint32_t version = 0;                // changes with every change that shows
     };
@@ -54,12 +54,13 @@ public:
 
 private:
     const QString& columnText(const Entry& e, int column) const;
-    bool less(uint32_t a, uint32_t b) const;
-    void setKey(uint32_t slot, const QString& text);
+    bool less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const;
+    bool lessBeyondPrefixes(const KeyPrefix& keyA, uint32_t a, uint32_t b, bool settled) const;
+    KeyPrefix setKey(uint32_t slot, const QString& text);
+    void insertSorted(uint32_t slot, const KeyPrefix& key);
     void touch(Entry& e) { e.version = ++versions_; }
 
     std::vector<Entry> entries_;
-    std::vector<KeyPrefix> prefixes_;  // by slot, while sorting
     OrderedSlots order_;
     int sortColumn_ = -1;
     bool descending_ = false;

@@ -1,5 +1,7 @@
 #include "platform/comctl/natural_key.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,7 +14,9 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-void appendUtf8(QByteArray& key, char32_t c)
+using KeyBuffer = QVarLengthArray<char, 64>;  // most keys fit: no allocation
+
+void appendUtf8(KeyBuffer& key, char32_t c)
 {
     if (c < 0x80) {
         key.append(char(c));
@@ -31,15 +35,12 @@ void appendUtf8(QByteArray& key, char32_t c)
     }
 }
 
-}  // namespace
-
 // A run of digits becomes '0', the count of its significant digits and those
 // digits: a shorter number sorts first, equal lengths compare digit by digit.
 // '0' keeps digits where they were against other characters, and no other
 // character of the key is a digit, so a run never meets a plain character tie.
-QByteArray NaturalKey(const QString& text)
+void buildKey(const QString& text, KeyBuffer& key)
 {
-    QByteArray key;
     key.reserve(text.size() + 4);
     const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
@@ -62,25 +63,34 @@ QByteArray NaturalKey(const QString& text)
         else
             appendUtf8(key, QChar::toCaseFolded(c));
     }
-    return key;
 }
 
-KeyPrefix::KeyPrefix(const QByteArray& key) : length(uint32_t(key.size()))
+}  // namespace
+
+QByteArray NaturalKey(const QString& text)
 {
-    for (qsizetype i = 0; i < 16; ++i) {
-        const uint64_t byte = i < key.size() ? uint8_t(key[i]) : 0;
+    KeyBuffer key;
+    buildKey(text, key);
+    return QByteArray(key.constData(), key.size());
+}
+
+KeyPrefix NaturalKeyPrefix(const QString& text, QByteArray& longKey)
+{
+    KeyBuffer key;
+    buildKey(text, key);
+    const KeyPrefix prefix(key.constData(), key.size());
+    longKey = prefix.length > KeyPrefix::kPrefixBytes ? QByteArray(key.constData(), key.size()) : QByteArray();
+    return prefix;
+}
+
+KeyPrefix::KeyPrefix(const QByteArray& key) : KeyPrefix(key.constData(), key.size()) {}
+
+KeyPrefix::KeyPrefix(const char* key, qsizetype size) : length(uint32_t(size))
+{
+    for (qsizetype i = 0; i < qsizetype(kPrefixBytes); ++i) {
+        const uint64_t byte = i < size ? uint8_t(key[i]) : 0;
         (i < 8 ? high : low) |= byte << (8 * (7 - i % 8));
     }
-}
-
-int KeyPrefix::compare(const KeyPrefix& other, bool& settled) const
-{
-    settled = true;
-    if (high != other.high) return high < other.high ? -1 : 1;
-    if (low != other.low) return low < other.low ? -1 : 1;
-    // Zero padding hides the rest of a longer key and trailing zero bytes.
-    settled = length == other.length && length <= 16;
-    return 0;
 }
 
 int CompareNaturalKeys(const QByteArray& a, const QByteArray& b)

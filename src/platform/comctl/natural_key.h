@@ -16,14 +16,33 @@ int CompareNaturalKeys(const QByteArray& a, const QByteArray& b);  // <0, 0, >0
 
 // The first 16 bytes of a key, zero-padded, as two big-endian words, and its
 // length. Kept in one small array, these settle most comparisons of a sorted
-// insert without a cache miss on the keys themselves.
+// insert without a cache miss on the keys themselves, and every comparison of
+// keys that fit in them, so those keys need not be kept at all.
 struct KeyPrefix {
+    static constexpr uint32_t kPrefixBytes = 16;
     uint64_t high = 0;
     uint64_t low = 0;
     uint32_t length = 0;
     explicit KeyPrefix(const QByteArray& key = {});
-    // <0, 0, >0 where the prefixes decide; otherwise 0 with settled false.
-    int compare(const KeyPrefix& other, bool& settled) const;
+    KeyPrefix(const char* key, qsizetype size);
+    // <0, 0, >0 where the prefixes decide (always when a key fits in its
+    // prefix); otherwise settled is false and the whole keys decide.
+    int compare(const KeyPrefix& other, bool& settled) const
+    {
+        settled = true;
+        if (high != other.high) return high < other.high ? -1 : 1;
+        if (low != other.low) return low < other.low ? -1 : 1;
+        // Zero padding hides the rest of a longer key. A key that fits in its
+        // prefix is then the start of the other one, followed by zero bytes: the
+        // shorter is first. Only two longer keys need to be read whole.
+        settled = length <= kPrefixBytes || other.length <= kPrefixBytes;
+        if (!settled || length == other.length) return 0;
+        return length < other.length ? -1 : 1;
+    }
 };
+
+// The prefix of a text's key; longKey gets the whole key only when the prefix
+// does not hold it, and is emptied otherwise.
+KeyPrefix NaturalKeyPrefix(const QString& text, QByteArray& longKey);
 
 }  // namespace qm

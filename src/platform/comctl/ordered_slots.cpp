@@ -5,6 +5,8 @@ namespace qm {
 void OrderedSlots::clear()
 {
     blocks_.clear();
+    lasts_.clear();
+    lastKeys_.clear();
     tree_.clear();
     home_.clear();
     size_ = 0;
@@ -48,16 +50,25 @@ size_t OrderedSlots::positionOf(uint32_t slot) const
 void OrderedSlots::append(uint32_t slot)
 {
     if (blocks_.empty() || blocks_.back()->ids.size() >= kMaxBlock) newBlock(blocks_.size());
-    grow(blocks_.size() - 1, blocks_.back()->ids.size(), slot);
+    grow(blocks_.size() - 1, blocks_.back()->ids.size(), slot, KeyPrefix());
 }
 
-void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot)
+void OrderedSlots::setLast(size_t block)
+{
+    lasts_[block] = blocks_[block]->ids.back();
+    lastKeys_[block] = blocks_[block]->keys.back();
+}
+
+void OrderedSlots::grow(size_t block, size_t offset, uint32_t slot, const KeyPrefix& key)
 {
     std::vector<uint32_t>& run = blocks_[block]->ids;
     run.insert(run.begin() + std::ptrdiff_t(offset), slot);
+    std::vector<KeyPrefix>& keys = blocks_[block]->keys;
+    keys.insert(keys.begin() + std::ptrdiff_t(offset), key);
+    setLast(block);
     setHome(slot, blocks_[block].get());
     ++size_;
-    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
+    addToTree(block, 1);
     if (run.size() > kMaxBlock) split(block);
 }
 
@@ -65,20 +76,25 @@ void OrderedSlots::erase(uint32_t slot)
 {
     Block* block = home_[slot];
     std::vector<uint32_t>& run = block->ids;
-    run.erase(std::find(run.begin(), run.end(), slot));
+    const auto at = std::find(run.begin(), run.end(), slot);
+    block->keys.erase(block->keys.begin() + (at - run.begin()));
+    run.erase(at);
     home_[slot] = nullptr;
     --size_;
     if (run.empty()) {
         const size_t index = block->index;
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(index));
+        lasts_.erase(lasts_.begin() + std::ptrdiff_t(index));
+        lastKeys_.erase(lastKeys_.begin() + std::ptrdiff_t(index));
         reindex(index);
         rebuildTree();
         return;
     }
-    for (size_t i = block->index + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+    setLast(block->index);
+    addToTree(block->index, -1);
 }
 
-void OrderedSlots::assign(const std::vector<uint32_t>& order)
+void OrderedSlots::assign(const std::vector<uint32_t>& order, const std::vector<KeyPrefix>& keys)
 {
     clear();
     // Half-full blocks leave room for the entries added in order afterwards.
@@ -88,7 +104,14 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order)
         block->index = blocks_.size();
         const size_t to = std::min(order.size(), from + kFill);
         block->ids.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+        if (keys.empty()) {
+            block->keys.resize(block->ids.size());
+        } else {
+            block->keys.assign(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to));
+        }
         for (uint32_t slot : block->ids) setHome(slot, block.get());
+        lasts_.push_back(block->ids.back());
+        lastKeys_.push_back(block->keys.back());
         blocks_.push_back(std::move(block));
     }
     size_ = order.size();
@@ -101,16 +124,32 @@ void OrderedSlots::split(size_t block)
     std::vector<uint32_t>& full = blocks_[block]->ids;
     std::vector<uint32_t>& half = blocks_[block + 1]->ids;
     half.assign(full.begin() + std::ptrdiff_t(full.size() / 2), full.end());
+    std::vector<KeyPrefix>& fullKeys = blocks_[block]->keys;
+    blocks_[block + 1]->keys.assign(fullKeys.begin() + std::ptrdiff_t(full.size() / 2), fullKeys.end());
+    fullKeys.resize(full.size() / 2);
     full.resize(full.size() / 2);
+    setLast(block);
+    setLast(block + 1);
     for (uint32_t slot : half) home_[slot] = blocks_[block + 1].get();
-    rebuildTree();
+    // newBlock sized the tree; only the moved half changes its sums.
+    addToTree(block, -std::ptrdiff_t(half.size()));
+    addToTree(block + 1, std::ptrdiff_t(half.size()));
+}
+
+void OrderedSlots::addToTree(size_t block, std::ptrdiff_t delta)
+{
+    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = size_t(std::ptrdiff_t(tree_[i]) + delta);
 }
 
 void OrderedSlots::newBlock(size_t at)
 {
     auto block = std::make_unique<Block>();
     block->ids.reserve(kMaxBlock + 1);
+    block->keys.reserve(kMaxBlock + 1);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(at), std::move(block));
+    // set once the block has a slot
+    lasts_.insert(lasts_.begin() + std::ptrdiff_t(at), 0);
+    lastKeys_.insert(lastKeys_.begin() + std::ptrdiff_t(at), KeyPrefix());
     reindex(at);
     rebuildTree();
 }

@@ -41,8 +41,27 @@ inline bool HasSurrogates(const QString& text)
     return false;
 }
 
+// Most file names are ASCII: only A to Z change, and a name without them is
+// handed back shared.
+inline bool LowerAscii(const QString& text, QString& lowered)
+{
+    qsizetype upper = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) return false;
+        if (upper < 0 && c >= u'A' && c <= u'Z') upper = i;
+    }
+    lowered = text;
+    if (upper < 0) return true;
+    char16_t* p = reinterpret_cast<char16_t*>(lowered.data());
+    for (qsizetype i = upper; i < lowered.size(); ++i)
+        if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
+    return true;
+}
+
 inline QString LowerCodePoints(const QString& text)
 {
+    if (QString ascii; LowerAscii(text, ascii)) return ascii;
     return HasSurrogates(text) ? MapCodePoints(text, [](char32_t c) { return QChar::toLower(c); }) : text.toLower();
 }
 

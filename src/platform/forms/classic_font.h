@@ -6,9 +6,9 @@
 
 namespace qm {
 
-// The face stands in for "MS Sans Serif", which Linux lacks; other faces go to
-// fontconfig (Arial, Courier New resolve to the Liberation faces). The size is in
-// pixels at 96 dpi, so layouts are the same on every display.
+// "MS Sans Serif", Arial and Courier New, which Linux lacks, are drawn with the
+// Liberation faces made to their metrics; other faces go to fontconfig. The size
+// is in pixels at 96 dpi, so layouts are the same on every display.
 QFont ClassicFont(const QString& face, double points, bool bold);
 
 // The font a control has until it is given one.

@@ -5,16 +5,15 @@
 #include "platform/drives/drives.h"
 #include "platform/drives/windows_names.h"
 #include "platform/forms/focus_mark.h"
+#include "platform/forms/folder_icons.h"
 #include "platform/forms/folder_listing.h"
 #include "platform/forms/user_action.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -160,8 +159,8 @@ void DirListBox::showFolder()
     FolderTree* view = tree(widget());
     const QSignalBlocker blocker(view);
     view->clear();
-    const QIcon openIcon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& openIcon = OpenFolderIcon();
+    const QIcon& closedIcon = ClosedFolderIcon();
 
     const QChar letter = path_.at(0);
     const QStringList components = path_.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);

@@ -5,11 +5,21 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/system_image_list.h"
 
+#include <cstring>
+
 namespace qm {
 
 namespace {
 constexpr UINT kSupported =
     SHGFI_SMALLICON | SHGFI_SHELLICONSIZE | SHGFI_DISPLAYNAME | SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_EXETYPE;
+
+// What follows the last separator, in one pass from the end.
+QByteArrayView nameOf(const QByteArray& path)
+{
+    qsizetype from = path.size();
+    while (from > 0 && path[from - 1] != '\\' && path[from - 1] != '/') --from;
+    return QByteArrayView(path).sliced(from);
+}
 }  // namespace
 
 // ---- SHGetFileInfoA: system icons, type and display names, executable type. Any other flag is
@@ -18,14 +28,15 @@ constexpr UINT kSupported =
 uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA* info, UINT infoSize, UINT flags)
 {
     if (!path || (flags & ~kSupported) != 0) return 0;
-    const QByteArray windowsPath(path);
+    // Read in place: a scan asks once per file.
+    const QByteArray windowsPath = QByteArray::fromRawData(path, qsizetype(std::strlen(path)));
     if (flags == SHGFI_EXETYPE) {
         const auto posix = drives::toPosix(FromAnsi(windowsPath));
         return posix ? shell::executableType(*posix) : 0;
     }
     // Together with other flags the executable type is not asked for, as on Windows.
     if (!info || infoSize < sizeof(SHFILEINFOA)) return 0;
-    const QByteArray name = windowsPath.mid(std::max(windowsPath.lastIndexOf('\\'), windowsPath.lastIndexOf('/')) + 1);
+    const QByteArrayView name = nameOf(windowsPath);
     // In the folder a search just listed, a file not listed as a folder, link or
     // device is typed by its name when that settles it: no path lookup and no
     // stat per entry of a scan. Everything else is looked at on disk.
@@ -34,8 +45,11 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
     // A name the search returned needs no resolving; any other (a case variant,
     // a file made since) is resolved like every path.
     if (!type) {
-        if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty())
-            type = shell::fileType(listed);
+        if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty()) {
+            // The name on disk: a mapped name differs from the one shown.
+            const QByteArray onDisk = listed.mid(listed.lastIndexOf('/') + 1);
+            type = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
+        }
     }
     if (!type) {
         const auto resolved = drives::toPosix(FromAnsi(windowsPath));
@@ -45,7 +59,8 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
     if (!type) return 0;
     if (flags & SHGFI_SYSICONINDEX) info->iIcon = type->icon;
     if (flags & SHGFI_TYPENAME) CopyToAnsiField(type->ansiName, info->szTypeName, sizeof info->szTypeName);
-    if (flags & SHGFI_DISPLAYNAME) CopyToAnsiField(name, info->szDisplayName, sizeof info->szDisplayName);
+    if (flags & SHGFI_DISPLAYNAME)
+        CopyToAnsiField(QByteArray::fromRawData(name.data(), name.size()), info->szDisplayName, sizeof info->szDisplayName);
     return (flags & SHGFI_SYSICONINDEX) ? static_cast<uintptr_t>(shell::systemImageList()) : 1;
 }
 

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QMimeDatabase>
 
+#include <array>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace qm::shell {
@@ -64,11 +66,20 @@ const FileType& kind(const QString& key)
     return *c.byKind.insert(key, type);
 }
 
-// Lower-cased ASCII extension; none for names without a dot or with only a leading one.
-QByteArray extensionOf(const QByteArray& name)
+// Lower-cased ASCII extension; none for names without a dot or with only a
+// leading one. Short ones are lowered into buffer and read in place, so typing
+// a file by its name allocates nothing.
+QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
 {
     const qsizetype dot = name.lastIndexOf('.');
-    return dot > 0 ? name.mid(dot + 1).toLower() : QByteArray();
+    if (dot <= 0) return {};
+    const QByteArrayView extension = name.sliced(dot + 1);
+    if (extension.size() > qsizetype(buffer.size())) return extension.toByteArray().toLower();
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        buffer[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    return QByteArray::fromRawData(buffer.data(), extension.size());
 }
 
 const std::optional<ByName>& byExtension(const QByteArray& extension)
@@ -87,24 +98,30 @@ const std::optional<ByName>& byExtension(const QByteArray& extension)
         else if (!mime.isDefault())
             type = ByName{ofMime(mime), mime.inherits(QStringLiteral("application/x-executable"))};
     }
-    return *c.byExtension.insert(extension, type);
+    // The key may be read in place from a caller's buffer: the cache keeps a copy.
+    return *c.byExtension.insert(QByteArray(extension.constData(), extension.size()), type);
 }
 
 }  // namespace
 
-std::optional<FileType> fileTypeByName(const QByteArray& name)
+std::optional<FileType> fileTypeByName(QByteArrayView name)
 {
-    const QByteArray extension = extensionOf(name);
+    std::array<char, 16> buffer{};
+    const QByteArray extension = extensionOf(name, buffer);
     if (extension.isEmpty()) return std::nullopt;
     const auto& known = byExtension(extension);
     if (!known || known->mayRun) return std::nullopt;
     return known->type;
 }
 
-std::optional<FileType> fileType(const QByteArray& posixPath)
+std::optional<FileType> fileType(const QByteArray& posixPath) { return fileType(posixPath, -1, nullptr); }
+
+std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name)
 {
     struct stat st {};
-    if (::lstat(posixPath.constData(), &st) != 0) return std::nullopt;
+    const int looked = folderFd >= 0 ? ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW)
+                                     : ::lstat(posixPath.constData(), &st);
+    if (looked != 0) return std::nullopt;
     if (S_ISLNK(st.st_mode)) return kind(kShortcut);
     if (S_ISDIR(st.st_mode)) return kind(QStringLiteral("inode/directory"));
     if (S_ISFIFO(st.st_mode)) return kind(QStringLiteral("inode/fifo"));
@@ -112,11 +129,12 @@ std::optional<FileType> fileType(const QByteArray& posixPath)
     if (S_ISCHR(st.st_mode)) return kind(QStringLiteral("inode/chardevice"));
     if (S_ISBLK(st.st_mode)) return kind(QStringLiteral("inode/blockdevice"));
 
-    const QByteArray name = posixPath.mid(posixPath.lastIndexOf('/') + 1);
-    if (auto byName = fileTypeByName(name)) return byName;
+    const QByteArrayView fileName = QByteArrayView(posixPath).sliced(posixPath.lastIndexOf('/') + 1);
+    if (auto byName = fileTypeByName(fileName)) return byName;
     // Only a file with an execute bit is opened to see whether it runs.
     const bool runs = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && executableType(posixPath) != 0;
-    const QByteArray extension = extensionOf(name);
+    std::array<char, 16> buffer{};
+    const QByteArray extension = extensionOf(fileName, buffer);
     const auto& known = extension.isEmpty() ? std::optional<ByName>() : byExtension(extension);
     if (runs) return kind(kApplication);
     if (known) return known->type;

@@ -4,6 +4,7 @@
 #include "platform/core/win_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -22,10 +23,13 @@ struct FileType {
 // files by their name's extension where it settles the type, else as programs
 // that run or as unknown data. nullopt when the file is missing.
 std::optional<FileType> fileType(const QByteArray& posixPath);
+// The same for a file named name in the open folder folderFd (when it is not
+// -1), which is posixPath's folder: the folder's path is not walked again.
+std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name);
 
 // The type a regular file has by its name alone, when the name settles it (its
 // extension is known and it is no script or program that might run).
-std::optional<FileType> fileTypeByName(const QByteArray& name);
+std::optional<FileType> fileTypeByName(QByteArrayView name);
 
 // 0x4550 ("PE") for an ELF program, 0x5A4D ("MZ") for a script and a DOS or
 // Windows program, 0 for anything else; ELF and scripts need an execute bit.

@@ -101,9 +101,10 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
     if (!folder) return INVALID_HANDLE_VALUE;
     DIR* dir = ::opendir(folder->constData());
     if (!dir) return INVALID_HANDLE_VALUE;
-    listing::begin(path.left(cut + 1), *folder);
+    listing::begin(path.left(cut + 1), *folder, ::dirfd(dir));
     Search search{dir, folder->endsWith('/') ? *folder : *folder + '/', path.mid(cut + 1)};
     if (!next(search, findData)) {
+        listing::end(::dirfd(dir));
         ::closedir(dir);
         return INVALID_HANDLE_VALUE;
     }
@@ -125,6 +126,7 @@ BOOL FindClose(HANDLE findFile)
 {
     const auto it = searches().find(findFile);
     if (it == searches().end()) return 0;
+    listing::end(::dirfd(it->second.dir));
     ::closedir(it->second.dir);
     searches().erase(it);
     return 1;

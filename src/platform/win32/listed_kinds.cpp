@@ -12,6 +12,7 @@ struct Listing {
     QByteArray folder;
     QByteArray posixFolder;
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
+    int folderFd = -1;
 };
 Listing& latest()
 {
@@ -29,12 +30,20 @@ QByteArrayView nameInFolder(const QByteArray& windowsPath)
 }
 }  // namespace
 
-void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder)
+void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int folderFd)
 {
+    latest().folderFd = folderFd;
     latest().folder = windowsFolder;
     latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
     latest().others.clear();
 }
+
+void end(int folderFd)
+{
+    if (latest().folderFd == folderFd) latest().folderFd = -1;
+}
+
+int openFolderFd() { return latest().folderFd; }
 
 void note(const char* name, bool regular)
 {
@@ -45,7 +54,7 @@ bool inListedFolderAndNotOther(const QByteArray& windowsPath)
 {
     const QByteArrayView name = nameInFolder(windowsPath);
     const auto& others = latest().others;
-    return !name.isEmpty() && (others.isEmpty() || !others.contains(name.toByteArray()));
+    return !name.isEmpty() && (others.isEmpty() || !others.contains(QByteArray::fromRawData(name.data(), name.size())));
 }
 
 QByteArray listedPosixPath(const QByteArray& windowsPath)

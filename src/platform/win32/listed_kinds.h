@@ -8,8 +8,13 @@
 namespace qm::listing {
 
 // A search of windowsFolder (its path up to and with the last separator, as
-// given) starts; posixFolder is where it resolved to.
-void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder);
+// given) starts; posixFolder is where it resolved to, folderFd its open folder.
+void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int folderFd);
+// The search on folderFd is closed; its descriptor is no longer handed out.
+void end(int folderFd);
+// The open folder of the latest search while that search is open, else -1: a
+// name it returned is looked at there, one path component instead of the path.
+int openFolderFd();
 // The search returned name (as it gave it, mapped); regular says d_type named a
 // regular file.
 void note(const char* name, bool regular);

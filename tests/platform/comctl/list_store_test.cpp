@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -88,6 +91,27 @@ TEST(ListStore, AnEditOfTheSortColumnMovesTheEntry)
     EXPECT_EQ(orderOf(store), (std::vector<uint32_t>{2, 5, 0, 1, 4, 3}));
     store.setSub(3, 1, QStringLiteral("1 KB"));  // another column: no move
     EXPECT_EQ(store.position(3), 5);
+}
+
+// Names alike in their first 16 key bytes: short and long keys, case twins
+// and numbers past that point, added in a shuffled order, both ways.
+TEST(ListStore, NamesAlikeAtTheStartSortWhileFilling)
+{
+    const char* const sorted[] = {"holiday photos",  "Holiday Photos 2", "holiday photos 2", "holiday photos 20",
+                                  "holiday photos 2023 - 9.jpg", "Holiday Photos 2023 - 10.jpg",
+                                  "holiday photos 2023 - 10.jpg", "holiday photos 2023 - 10.jpg~"};
+    const size_t shuffled[] = {6, 0, 3, 7, 1, 5, 2, 4};
+    for (const bool descending : {false, true}) {
+        ListStore store;
+        store.sortBy(0, descending);
+        for (const size_t i : shuffled) add(store, {sorted[i], "jpeg image"});
+        std::vector<QString> texts;
+        store.visit(0, store.count(), [&](uint32_t s) { texts.push_back(store.entry(s).text); });
+        std::vector<QString> expected;
+        for (const char* text : sorted) expected.push_back(QString::fromUtf8(text));
+        if (descending) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(texts, expected) << (descending ? "descending" : "ascending");
+    }
 }
 
 TEST(ListStore, AfterStopSortingAddsAreAppended)

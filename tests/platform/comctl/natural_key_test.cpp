@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qm {
 namespace {
 
@@ -41,8 +43,15 @@ TEST_P(NaturalKeyOrder, PrefixesAgreeOrDefer)
         EXPECT_EQ((got > 0) - (got < 0), c.sign);
     else
         EXPECT_EQ(got, 0);
-    if (a.size() <= 16 && a.size() == b.size()) {
-        EXPECT_TRUE(settled) << "short keys need no second look";
+    // The prefix made straight from the text is the key's, and the whole key
+    // comes with it only when the prefix does not hold it.
+    QByteArray longKey = "stale";
+    const KeyPrefix direct = NaturalKeyPrefix(QString::fromUtf16(c.a), longKey);
+    const KeyPrefix whole(a);
+    EXPECT_EQ(std::tie(direct.high, direct.low, direct.length), std::tie(whole.high, whole.low, whole.length));
+    EXPECT_EQ(longKey, a.size() > 16 ? a : QByteArray());
+    if (a.size() <= 16 || b.size() <= 16) {
+        EXPECT_TRUE(settled) << "a short key needs no second look, so it need not be kept";
     }
 }
 

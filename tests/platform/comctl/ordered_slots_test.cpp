@@ -9,7 +9,22 @@
 namespace qm {
 namespace {
 
-// Slots compare by a weight table, ties by slot number: a strict total order.
+// A weight as a key, most significant byte first.
+KeyPrefix weightKey(int weight)
+{
+    const char bytes[] = {char(weight >> 8), char(weight & 0xFF)};
+    return KeyPrefix(bytes, 2);
+}
+
+// Slots compare by the keys the order keeps next to them, ties by slot number:
+// a strict total order, and a key that lost its slot in a split or an erase
+// puts the slot out of place.
+bool byKey(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b)
+{
+    return keyA.high != keyB.high ? keyA.high < keyB.high : a < b;
+}
+
+// The same order from a weight table, for the plain vector.
 struct ByWeight {
     const std::vector<int>* weight;
     bool operator()(uint32_t a, uint32_t b) const
@@ -45,7 +60,7 @@ TEST(OrderedSlots, SortedInsertsAndErasesMatchAPlainVector)
         } else {
             const auto slot = uint32_t(weight.size());
             weight.push_back(int(rng() % 300));  // many ties, decided by slot
-            const size_t at = order.insertSorted(slot, less);
+            const size_t at = order.insertSorted(slot, weightKey(weight.back()), byKey);
             const auto it = std::upper_bound(model.begin(), model.end(), slot, less);
             EXPECT_EQ(at, size_t(it - model.begin()));
             model.insert(it, slot);

@@ -77,6 +77,21 @@ TEST_F(DirListBoxTest, ShowsRootAncestorsAndTheFolderThenItsSubfoldersSortedWith
     EXPECT_EQ(tree()->currentItem()->text(0), u"fotos"_s);
 }
 
+// The folder chain down to the one shown has the open picture, its subfolders
+// the closed one; both are real 16x16 pictures.
+TEST_F(DirListBoxTest, ChainShowsOpenFoldersAndSubfoldersClosedOnes)
+{
+    moveTo(u"C:\\fotos"_s);
+    const auto picture = [this](const QString& text) { return entry(text)->icon(0).pixmap(16, 16).toImage(); };
+    const QImage open = picture(u"fotos"_s);
+    const QImage closed = picture(u"viaje"_s);
+    ASSERT_FALSE(open.isNull());
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_NE(open, closed);
+    EXPECT_EQ(picture(u"c:\\"_s), open);
+    EXPECT_EQ(picture(u"A"_s), closed);
+}
+
 struct PathCase {
     const char* name;
     const char* from;     // Path before the write

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +48,20 @@ TEST(ProperCaseBytes, UndecodableBytesOfAFileNameSurvive)
     EXPECT_EQ(ToAnsi(StrConv(FromAnsi(name), vbProperCase)), QByteArray("Caf\xe9 \xff.jpg"));
     // Lower case too: the list shows lower-cased names and opens files by them.
     EXPECT_EQ(ToAnsi(LCase(FromAnsi("FOT\xd3 \xe9T\xe9.JPG"))), QByteArray("fot\xd3 \xe9t\xe9.jpg"));
+}
+
+// LCase: only letters change, ASCII ones and others alike; the characters
+// next to A-Z in ASCII stay.
+TEST(LowerCase, LowersLettersOnly)
+{
+    const std::pair<QString, QString> rows[] = {
+        {u"IMG_0001.JPG"_s, u"img_0001.jpg"_s},
+        {u"already lower.jpg"_s, u"already lower.jpg"_s},
+        {u"@AZ[`az{"_s, u"@az[`az{"_s},
+        {u"FOTO \u00C1RBOL.JPG"_s, u"foto \u00E1rbol.jpg"_s},
+        {QString(), QString()},
+    };
+    for (const auto& [in, out] : rows) EXPECT_EQ(LCase(in), out) << in.toStdString();
 }
 
 TEST(ProperCaseModes, OnlyProperCaseIsKnown)

@@ -2,6 +2,7 @@
 // from the real MIME database and icon theme.
 #include "support/child_run.h"
 #include "platform/core/ansi.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_image_list.h"
 #include "support/drive_table.h"
@@ -41,7 +42,7 @@ class ShellFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        box = new Sandbox{"photo.jpg", "other.JPG", "sub/", "notes", "app.desktop", "old.lnk"};
+        box = new Sandbox{"photo.jpg", "other.JPG", "Mixed.JpEg", "sub/", "notes", "app.desktop", "old.lnk"};
         writePicture(box->path("photo.jpg"), "jpg");
         box->add("run", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
         box->add("elf_no_x", QByteArray("\x7F" "ELF\x02\x01\x01", 7));
@@ -91,6 +92,7 @@ TEST_P(ShellType, NameIconAndExecutableType)
 INSTANTIATE_TEST_SUITE_P(
     Files, ShellType,
     ::testing::Values(TypeCase{"photo.jpg", "JPEG image", 0}, TypeCase{"other.JPG", "JPEG image", 0},
+                      TypeCase{"Mixed.JpEg", "JPEG image", 0},
                       TypeCase{"sub", "folder", 0}, TypeCase{"run", "Application", 0x4550},
                       TypeCase{"script", "Application", 0x5A4D}, TypeCase{"prog.exe", "Application", 0x5A4D},
                       TypeCase{"fake.exe", "Application", 0}, TypeCase{"elf_no_x", "unknown", 0},
@@ -142,6 +144,37 @@ TEST_F(ShellFiles, RefusedQueries)
     const Answer named = ask(at("photo.jpg"), SHGFI_TYPENAME);
     EXPECT_EQ(named.result, 1u);
     EXPECT_EQ(typeName(named), QStringLiteral("JPEG image"));
+}
+
+// While a search is open its folder answers for the names it returned; two
+// folders with an entry of one name (a program, a folder) keep their own
+// answers, and after the search closes the path is looked up again.
+TEST(ShellDuringSearch, ANameIsLookedAtInItsOwnFolder)
+{
+    Sandbox box{"a/", "b/run/"};
+    box.add("a/run", "#!/bin/sh\n");
+    ::chmod(box.path("a/run").constData(), 0755);
+    DriveTable table("C=" + box.root());
+    const auto search = [](const char* folder) {
+        WIN32_FIND_DATAA record{};
+        return FindFirstFileA((QByteArray("C:\\") + folder + "\\*").constData(), &record);
+    };
+    const auto typeOf = [](const char* path) { return typeName(ask(QString::fromUtf8(path))); };
+
+    const HANDLE a = search("a");
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(typeOf("C:\\a\\run"), u"Application");
+    const HANDLE b = search("b");
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(typeOf("C:\\b\\run"), u"folder");
+    EXPECT_EQ(typeOf("C:\\a\\run"), u"Application");
+    FindClose(a);
+    EXPECT_EQ(typeOf("C:\\b\\run"), u"folder");
+    FindClose(b);
+    const HANDLE again = search("a");
+    EXPECT_EQ(typeOf("C:\\a\\run"), u"Application");
+    FindClose(again);
+    EXPECT_EQ(typeOf("C:\\a\\run"), u"Application");
 }
 
 // Without any icon theme installed the list still has distinct pictures: the
