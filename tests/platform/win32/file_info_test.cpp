@@ -177,6 +177,23 @@ TEST(ShellDuringSearch, ANameIsLookedAtInItsOwnFolder)
     EXPECT_EQ(typeOf("C:\\a\\run"), u"Application");
 }
 
+// A name the search gives mapped (here a program named "run:me") is looked at
+// on disk by its own name, not by the mapped one shown.
+TEST(ShellDuringSearch, AMappedNameIsLookedAtByItsNameOnDisk)
+{
+    Sandbox box{"a/"};
+    box.add("a/run:me", "#!/bin/sh\n");
+    ::chmod(box.path("a/run:me").constData(), 0755);
+    DriveTable table("C=" + box.root());
+    WIN32_FIND_DATAA record{};
+    const HANDLE search = FindFirstFileA("C:\\a\\run*", &record);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    const QString shown = FromAnsi(record.cFileName);
+    ASSERT_NE(shown, QStringLiteral("run:me"));  // mapped
+    EXPECT_EQ(typeName(ask(QStringLiteral("C:\\a\\") + shown)), u"Application");
+    FindClose(search);
+}
+
 // Without any icon theme installed the list still has distinct pictures: the
 // drawn page and folder.
 TEST(ShellFallback, DrawnIconsWithoutATheme)
