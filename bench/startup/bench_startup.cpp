@@ -27,10 +27,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // environ: g++ defines _GNU_SOURCE
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -48,6 +46,7 @@ double median(std::vector<double> values)
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (std::string& s : strings) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
