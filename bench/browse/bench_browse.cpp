@@ -7,6 +7,7 @@
 //                                     not move the selection (Shift) / the cold one (<= 0.05)
 //   figure browse_cold_24mp_ms        the cold preview, median
 #include "../picture/jpeg_files.h"
+#include "../support/timing.h"
 #include "main_window/explorer_form.h"
 #include "platform/drives/drives.h"
 #include "platform/scripting/file_system_object.h"
@@ -28,16 +29,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qm::bench::median;
+
 constexpr int kFiles = 24;
 constexpr int kStride = 6;  // rounds this far apart never meet each other's read-ahead
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The event loop left to wait, as between a user's keys.
 void idle(int ms)
@@ -49,11 +44,10 @@ void idle(int ms)
 
 double keyToPaintMs(qm::ExplorerForm& window, Qt::Key key)
 {
-    QWidget* list = window.ListView1.widget();
-    const auto begin = Clock::now();
-    QTest::keyClick(list, key);
-    window.Image1.widget()->repaint();
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    return qm::bench::ms([&] {
+        QTest::keyClick(window.ListView1.widget(), key);
+        window.Image1.widget()->repaint();
+    });
 }
 
 int run()

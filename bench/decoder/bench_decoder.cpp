@@ -14,6 +14,7 @@
 //
 // Run with --peak <file> it is the loading process of the peak figures.
 #include "../picture/jpeg_files.h"
+#include "../support/timing.h"
 #include "../support/fresh_file.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
@@ -37,23 +38,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qm::bench::median;
+using qm::bench::ms;
+
 const QSize kPreviewBox(393, 281);
 const QByteArray kLargeJpeg = "/usr/libexec/installed-tests/gdk-pixbuf/large.jpg";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double ms(const std::function<void()>& work)
-{
-    const auto begin = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
 
 bool loads(const QByteArray& path)
 {

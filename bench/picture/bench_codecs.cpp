@@ -7,6 +7,7 @@
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
 #include "dng_bytes.h"
+#include "../support/timing.h"
 #include "jpeg_files.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
@@ -26,15 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-const QSize kPreviewBox(393, 281);
+using qm::bench::ms;
 
-double ms(const std::function<void()>& work)
-{
-    const auto begin = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
+const QSize kPreviewBox(393, 281);
 
 // The median of first / second over pairs run in turns, so that drift of the
 // machine's speed reaches both alike.

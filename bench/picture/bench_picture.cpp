@@ -18,6 +18,7 @@
 //
 // Run with --peak <file> it is that child process.
 #include "jpeg_files.h"
+#include "../support/timing.h"
 #include "../support/fresh_file.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
@@ -37,22 +38,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qm::bench::median;
+using qm::bench::ms;
+
 const QSize kPreviewBox(393, 281);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double ms(const std::function<void()>& work)
-{
-    const auto begin = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
 
 struct Paired {
     double first;  // median time of the first kind of work, ms

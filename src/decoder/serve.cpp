@@ -4,11 +4,11 @@
 #include "platform/picture/decode_budget.h"
 #include "platform/picture/decode_picture.h"
 #include "platform/picture/decoder_protocol.h"
+#include "platform/picture/descriptor_passing.h"
 
 #include <QFile>
 #include <QImage>
 
-#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -18,7 +18,6 @@
 #include <thread>
 
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace qm::decoder {
@@ -40,23 +39,15 @@ struct Received {
 Received receive(int socketFd)
 {
     Received got;
-    iovec data{&got.job.request, sizeof got.job.request};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    ssize_t n = 0;
-    do {
-        n = ::recvmsg(socketFd, &message, MSG_CMSG_CLOEXEC);
-    } while (n < 0 && errno == EINTR);
-    got.ended = n <= 0;
-    if (cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-        header->cmsg_len == CMSG_LEN(sizeof(int)))
-        std::memcpy(&got.job.fd, CMSG_DATA(header), sizeof got.job.fd);
-    if (n != ssize_t(sizeof got.job.request) || got.job.request.magic != kRequestMagic) got.job.request.magic = 0;
+    const ReceivedMessage message = receiveMessage(socketFd, &got.job.request, sizeof got.job.request, 0);
+    got.ended = message.size <= 0;
+    if (message.fds.size() == 1) {
+        got.job.fd = message.fds.front();
+    } else {
+        for (int fd : message.fds) ::close(fd);  // none, or more than a request holds
+    }
+    if (message.size != ssize_t(sizeof got.job.request) || message.truncated || got.job.request.magic != kRequestMagic)
+        got.job.request.magic = 0;
     return got;
 }
 
@@ -184,23 +175,8 @@ private:
 
     void answer(const Reply& reply, int pixelsFd)
     {
-        iovec data{const_cast<Reply*>(&reply), sizeof reply};
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        if (pixelsFd >= 0) {
-            message.msg_control = control.data();
-            message.msg_controllen = control.size();
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(header), &pixelsFd, sizeof pixelsFd);
-        }
         std::lock_guard lock(sending_);
-        while (::sendmsg(socket_, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-        }
+        sendMessage(socket_, &reply, sizeof reply, pixelsFd);
     }
 
     int socket_;

@@ -1,5 +1,7 @@
 #include "platform/picture/decoder_process.h"
 
+#include "platform/picture/descriptor_passing.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -53,21 +55,6 @@ std::vector<char*> decoderEnvironment()
     if (!chosen) env.push_back(hugePages);
     env.push_back(nullptr);
     return env;
-}
-
-std::vector<int> receivedFds(msghdr& message)
-{
-    std::vector<int> fds;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
-        const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t i = 0; i < count; ++i) {
-            int fd = -1;
-            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-            fds.push_back(fd);
-        }
-    }
-    return fds;
 }
 
 bool readable(int fd, int timeoutMs)
@@ -132,26 +119,7 @@ void DecoderProcess::stop()
     pid_ = -1;
 }
 
-bool DecoderProcess::send(const Request& request, int fd)
-{
-    iovec data{const_cast<Request*>(&request), sizeof request};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    ssize_t sent = 0;
-    do {
-        sent = ::sendmsg(socket_, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent == ssize_t(sizeof request);
-}
+bool DecoderProcess::send(const Request& request, int fd) { return sendMessage(socket_, &request, sizeof request, fd); }
 
 ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* ended)
 {
@@ -163,24 +131,12 @@ ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWi
         if (keepWindowAlive) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     std::array<char, sizeof(Reply) + 1> bytes{};  // one more: a longer message shows as such
-    iovec data{bytes.data(), bytes.size()};
-    constexpr int kMostFds = 4;
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    ssize_t got = 0;
-    do {
-        got = ::recvmsg(socket_, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    } while (got < 0 && errno == EINTR);
-    if (ended != nullptr) *ended = got == 0 || (got < 0 && errno == ECONNRESET);
-    const std::vector<int> fds = receivedFds(message);
+    const ReceivedMessage got = receiveMessage(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    if (ended != nullptr) *ended = got.size == 0 || (got.size < 0 && errno == ECONNRESET);
     ReplyOutcome outcome;
-    if (got > 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 && fds.size() <= 1)
-        outcome = parseReply(bytes.data(), size_t(got), fds.empty() ? -1 : fds.front());
-    for (int fd : fds) ::close(fd);
+    if (got.size > 0 && !got.truncated && got.fds.size() <= 1)
+        outcome = parseReply(bytes.data(), size_t(got.size), got.fds.empty() ? -1 : got.fds.front());
+    for (int fd : got.fds) ::close(fd);
     return outcome;
 }
 
