@@ -2,7 +2,9 @@
 
 #include "platform/picture/decode_budget.h"
 #include "platform/picture/jpeg_decompressor.h"
+#include "platform/picture/jpeg_eighth_pixels.h"
 #include "platform/picture/jpeg_memory_need.h"
+#include "platform/picture/jpeg_progressive_scans.h"
 
 #include <QIODevice>
 
@@ -73,22 +75,30 @@ bool readRows(JpegDecompressor& jpeg, QImage* image)
     return true;
 }
 
+// libjpeg in buffered-image mode, for the layouts our own reader leaves.
+QImage libjpegDcScans(QIODevice* device, const QSize& decodeSize)
+{
+    JpegDecompressor jpeg(device);
+    if (!consumeNeededScans(jpeg, decodeSize)) return {};
+    const jpeg_decompress_struct& cinfo = jpeg.info();
+    QImage image(int(cinfo.output_width), int(cinfo.output_height),
+                 cinfo.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull() || !readRows(jpeg, &image)) return {};
+    return image;
+}
+
 }  // namespace
 
 QImage decodeJpegDcScans(QIODevice* device, const QSize& decodeSize)
 {
     const qint64 back = device->pos();
     QImage image;
-    {
-        JpegDecompressor jpeg(device);
-        if (consumeNeededScans(jpeg, decodeSize)) {
-            const jpeg_decompress_struct& cinfo = jpeg.info();
-            image = QImage(int(cinfo.output_width), int(cinfo.output_height),
-                           cinfo.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-            if (image.isNull() || !readRows(jpeg, &image)) image = QImage();
-        }
-    }
+    if (const std::optional<JpegEighthFrame> frame = readJpegEighthScans(device, decodeSize)) image = jpegEighthPixels(*frame);
     device->seek(back);
+    if (image.isNull()) {
+        image = libjpegDcScans(device, decodeSize);
+        device->seek(back);
+    }
     return image;
 }
 

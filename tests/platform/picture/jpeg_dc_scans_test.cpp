@@ -6,6 +6,8 @@
 #include "progressive_jpeg.h"
 #include "platform/picture/decode_picture.h"
 #include "platform/picture/jpeg_dc_scans.h"
+#include "platform/picture/jpeg_eighth_pixels.h"
+#include "platform/picture/jpeg_progressive_scans.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -63,6 +65,15 @@ QImage dcDecode(QByteArray jpeg, const QSize& decodeSize = kEighth)
     return decodeJpegDcScans(&buffer, decodeSize);
 }
 
+// Our own reader alone, without libjpeg's buffered mode behind it.
+QImage ownDecode(QByteArray jpeg)
+{
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const std::optional<JpegEighthFrame> frame = readJpegEighthScans(&buffer, kEighth);
+    return frame ? jpegEighthPixels(*frame) : QImage();
+}
+
 struct ScriptCase {
     const char* name;
     Sampling sampling;
@@ -90,6 +101,7 @@ TEST_P(DcScripts, EqualLibjpegsEighthOfTheWholeFile)
     const QByteArray file = encodeJpeg(photoLike(kWidth, kHeight), GetParam().sampling, GetParam().script(GetParam().sampling));
     const QImage expected = libjpegEighth(file);
     ASSERT_EQ(expected.size(), kEighth);
+    EXPECT_EQ(ownDecode(file), expected);
     EXPECT_EQ(dcDecode(file), expected);
 }
 

@@ -1,0 +1,56 @@
+// What a progressive JPEG's 1/8 scale output is made from: per component the
+// coefficients that output reads (the DC of each block, or the low frequencies
+// of a component whose blocks give 2 x 2 pixels), with its sampling and quantizer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+
+// The AC coefficients of a block whose 2 x 2 output reads only its rows and
+// columns 0, 1, 3, 5 and 7: those, and of the others only whether they are
+// nonzero, which is all that refinement scans ask of them. One cache line.
+struct alignas(64) JpegLowBlock {
+    std::array<int16_t, 25> values{};  // row-major over the five rows and columns; the DC is kept apart
+    uint64_t nonzero = 0;              // by zigzag position
+};
+
+// The place of a coefficient (natural order) among a JpegLowBlock's values, or -1.
+constexpr int jpegLowSlot(int natural)
+{
+    constexpr int kPlace[8] = {0, 1, -1, 2, -1, 3, -1, 4};
+    const int row = kPlace[natural / 8];
+    const int col = kPlace[natural % 8];
+    return row < 0 || col < 0 ? -1 : row * 5 + col;
+}
+
+struct JpegEighthComponent {
+    int id = 0;
+    int h = 1;  // sampling factors
+    int v = 1;
+    int quantTable = 0;
+    int pixelsPerBlock = 1;  // each way: 1, or 2 when libjpeg reduces it in the inverse DCT
+    int blocksWide = 0;      // blocks stored per row, padded to whole MCUs
+    int blocksHigh = 0;
+    int widthInBlocks = 0;  // blocks holding picture
+    int heightInBlocks = 0;
+    std::array<uint16_t, 64> quant{};  // natural order, as the component's first scan found it
+    bool quantLatched = false;
+    std::vector<int16_t> dc;        // per block
+    std::vector<JpegLowBlock> low;  // per block, when pixelsPerBlock is 2
+    std::array<int8_t, 64> bits{};  // successive approximation still missing (-1: never coded)
+};
+
+struct JpegEighthFrame {
+    int width = 0;
+    int height = 0;
+    int hMax = 1;
+    int vMax = 1;
+    int mcusWide = 0;
+    int mcusHigh = 0;
+    std::vector<JpegEighthComponent> components;  // one: grey; three: YCbCr
+};
+
+}  // namespace qm

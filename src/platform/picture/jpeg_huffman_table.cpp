@@ -1,0 +1,49 @@
+#include "platform/picture/jpeg_huffman_table.h"
+
+namespace qm {
+
+bool JpegHuffmanTable::build(const uint8_t (&counts)[16], const uint8_t* symbols, bool dc)
+{
+    defined_ = false;
+    fast_.fill(0);
+    int total = 0;
+    for (const uint8_t c : counts) total += c;
+    if (total > 256) return false;
+    int32_t code = 0;
+    int index = 0;
+    for (int length = 1; length <= 16; ++length) {
+        const int count = counts[length - 1];
+        // The all-ones code of a length is reserved.
+        if (count > 0 && code + count >= (1 << length)) return false;
+        firstIndex_[size_t(length)] = index - code;
+        lastCode_[size_t(length)] = count == 0 ? -1 : code + count - 1;
+        for (int i = 0; i < count; ++i, ++code, ++index) {
+            const uint8_t symbol = symbols[index];
+            if (dc && symbol > 15) return false;
+            symbols_[size_t(index)] = symbol;
+            if (length <= kFastBits) {
+                const int spare = kFastBits - length;
+                for (int fill = 0; fill < (1 << spare); ++fill)
+                    fast_[size_t((code << spare) | fill)] = uint16_t(length << 8 | symbol);
+            }
+        }
+        code <<= 1;
+    }
+    defined_ = true;
+    return true;
+}
+
+int JpegHuffmanTable::decodeLong(JpegBitReader& bits) const
+{
+    const uint32_t next = bits.peek(16);
+    for (int length = kFastBits + 1; length <= 16; ++length) {
+        const auto code = int32_t(next >> (16 - length));
+        if (code <= lastCode_[size_t(length)]) {
+            bits.drop(length);
+            return symbols_[size_t(code + firstIndex_[size_t(length)])];
+        }
+    }
+    return -1;
+}
+
+}  // namespace qm
