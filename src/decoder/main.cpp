@@ -32,6 +32,11 @@ int main(int argc, char** argv)
     ::close_range(kSocketFd + 1, ~0U, 0);
     // Few allocator arenas: each reserves 64 MiB of the limited address space.
     ::mallopt(M_ARENA_MAX, 2);
+    // Blocks of a picture's working memory up to 32 MiB come from the heap and
+    // stay there for the next picture, up to 64 MiB kept: handing pages back and
+    // faulting them in again cost a large preview a third of its time.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     QCoreApplication app(argc, argv);
     QThreadPool::globalInstance()->setMaxThreadCount(4);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace qm {
@@ -12,10 +14,18 @@ namespace qm {
 // The AC coefficients of a block whose 2 x 2 output reads only its rows and
 // columns 0, 1, 3, 5 and 7: those, and of the others only whether they are
 // nonzero, which is all that refinement scans ask of them. One cache line.
-struct alignas(64) JpegLowBlock {
-    std::array<int16_t, 25> values{};  // row-major over the five rows and columns; the DC is kept apart
-    uint64_t nonzero = 0;              // by zigzag position
+struct JpegLowBlock {
+    std::array<int16_t, 25> values;  // row-major over the five rows and columns; the DC is kept apart
+    uint64_t nonzero;                // by zigzag position
 };
+static_assert(sizeof(JpegLowBlock) == 64);
+
+// Zeroed blocks from calloc, which hands out fresh pages of a large size without
+// writing them: untouched blocks cost nothing.
+struct JpegFreeBlocks {
+    void operator()(JpegLowBlock* blocks) const { std::free(blocks); }
+};
+using JpegLowBlocks = std::unique_ptr<JpegLowBlock[], JpegFreeBlocks>;
 
 // The place of a coefficient (natural order) among a JpegLowBlock's values, or -1.
 constexpr int jpegLowSlot(int natural)
@@ -39,7 +49,7 @@ struct JpegEighthComponent {
     std::array<uint16_t, 64> quant{};  // natural order, as the component's first scan found it
     bool quantLatched = false;
     std::vector<int16_t> dc;        // per block
-    std::vector<JpegLowBlock> low;  // per block, when pixelsPerBlock is 2
+    JpegLowBlocks low;              // per block, when pixelsPerBlock is 2
     std::array<int8_t, 64> bits{};  // successive approximation still missing (-1: never coded)
 };
 

@@ -152,7 +152,7 @@ bool Reader::frameHeader(const uchar* p, int length)
             if (other.id == c.id) return false;
         frame_.hMax = std::max(frame_.hMax, c.h);
         frame_.vMax = std::max(frame_.vMax, c.v);
-        frame_.components.push_back(c);
+        frame_.components.push_back(std::move(c));
     }
     frame_.mcusWide = divideUp(frame_.width, 8 * frame_.hMax);
     frame_.mcusHigh = divideUp(frame_.height, 8 * frame_.vMax);
@@ -168,7 +168,10 @@ bool Reader::frameHeader(const uchar* p, int length)
         c.heightInBlocks = divideUp(frame_.height * c.v, 8 * frame_.vMax);
         const size_t blocks = size_t(c.blocksWide) * size_t(c.blocksHigh);
         c.dc.assign(blocks, 0);
-        if (s == 2) c.low.assign(blocks, JpegLowBlock{});
+        if (s == 2) {
+            c.low.reset(static_cast<JpegLowBlock*>(std::calloc(blocks, sizeof(JpegLowBlock))));
+            if (!c.low) return false;
+        }
     }
     haveFrame_ = true;
     return true;
@@ -272,6 +275,20 @@ bool Reader::forEachBlock(const Scan& scan, Block block)
     const JpegEighthComponent& single = frame_.components[size_t(scan.components[0])];
     const int mcusWide = interleaved ? frame_.mcusWide : single.widthInBlocks;
     const int mcusHigh = interleaved ? frame_.mcusHigh : single.heightInBlocks;
+    // Where each block of an MCU is stored, one after the other.
+    struct McuBlock {
+        JpegEighthComponent* component;
+        size_t place, mcuRow, mcuColumn, offset;
+    };
+    std::vector<McuBlock> blocks;
+    for (size_t i = 0; i < scan.components.size(); ++i) {
+        JpegEighthComponent& c = frame_.components[size_t(scan.components[i])];
+        const int h = interleaved ? c.h : 1;
+        const int v = interleaved ? c.v : 1;
+        const auto row = size_t(c.blocksWide);
+        for (int by = 0; by < v; ++by)
+            for (int bx = 0; bx < h; ++bx) blocks.push_back({&c, i, size_t(v) * row, size_t(h), size_t(by) * row + size_t(bx)});
+    }
     int toRestart = restartInterval_;
     for (int my = 0; my < mcusHigh; ++my) {
         for (int mx = 0; mx < mcusWide; ++mx) {
@@ -284,16 +301,9 @@ bool Reader::forEachBlock(const Scan& scan, Block block)
                 }
                 --toRestart;
             }
-            for (size_t i = 0; i < scan.components.size(); ++i) {
-                JpegEighthComponent& c = frame_.components[size_t(scan.components[i])];
-                const int h = interleaved ? c.h : 1;
-                const int v = interleaved ? c.v : 1;
-                for (int by = 0; by < v; ++by) {
-                    for (int bx = 0; bx < h; ++bx) {
-                        const size_t index = size_t(my * v + by) * size_t(c.blocksWide) + size_t(mx * h + bx);
-                        if (!block(bits, c, index, i, &lastDc[i], &eobRun) || !bits.within()) return false;
-                    }
-                }
+            for (const McuBlock& b : blocks) {
+                const size_t index = size_t(my) * b.mcuRow + size_t(mx) * b.mcuColumn + b.offset;
+                if (!block(bits, *b.component, index, b.place, &lastDc[b.place], &eobRun) || !bits.within()) return false;
             }
         }
     }
@@ -333,7 +343,7 @@ bool Reader::decodeScan(const Scan& scan)
     }
     if (scan.ss == 0) {
         return forEachBlock(scan, [&](JpegBitReader& bits, JpegEighthComponent& c, size_t block, size_t, int32_t*, int*) {
-            if (bits.take(1) != 0) c.dc[block] = int16_t(c.dc[block] | (1 << al));
+            c.dc[block] = int16_t(c.dc[block] | int(bits.take(1) << al));
             return true;
         });
     }
@@ -355,6 +365,13 @@ void store(JpegLowBlock& b, int zigzag, int16_t value)
     } else {
         b.nonzero &= ~(uint64_t{1} << z);
     }
+}
+
+// Zigzag positions from to last (none when from is past last).
+uint64_t band(int from, int last)
+{
+    if (from > last) return 0;
+    return (~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << from);
 }
 
 }  // namespace
@@ -398,12 +415,14 @@ bool Reader::acRefine(const Scan& scan, const JpegHuffmanTable& ac)
                                   int* eobRun) {
         JpegLowBlock& b = c.low[block];
         // A correction bit for every coefficient already nonzero that the block passes.
+        // Without branches on the bit, which is as good as random.
         const auto correct = [&](int zigzag) {
-            if (bits.take(1) == 0) return;
+            const bool set = bits.take(1) != 0;
             const int slot = kLowSlot[size_t(zigzag)];
             if (slot < 0) return;
             int16_t& v = b.values[size_t(slot)];
-            if ((v & plus) == 0) v = int16_t(v + (v >= 0 ? plus : minus));
+            const int step = v >= 0 ? plus : minus;
+            v = int16_t(v + (set && (v & plus) == 0 ? step : 0));
         };
         int k = ss;
         if (*eobRun == 0) {
@@ -421,22 +440,20 @@ bool Reader::acRefine(const Scan& scan, const JpegHuffmanTable& ac)
                     if (run > 0) *eobRun += int(bits.take(run));
                     break;
                 }
-                do {
-                    if ((b.nonzero >> k & 1) != 0) {
-                        correct(k);
-                    } else if (--run < 0) {
-                        break;
-                    }
-                    ++k;
-                } while (k <= se);
+                // Past the run's zero coefficients to the one the code is for, correcting
+                // the nonzero ones on the way; past the band when it has too few zeros.
+                uint64_t zeros = ~b.nonzero & band(k, se);
+                for (; run > 0 && zeros != 0; --run) zeros &= zeros - 1;
+                const int target = zeros != 0 ? std::countr_zero(zeros) : se + 1;
+                for (uint64_t passed = b.nonzero & band(k, target - 1); passed != 0; passed &= passed - 1)
+                    correct(std::countr_zero(passed));
+                k = target;
                 if (value != 0) store(b, k, int16_t(value));
             }
         }
         if (*eobRun > 0) {
-            if (k <= se) {
-                uint64_t pending = b.nonzero & (~uint64_t{0} >> (63 - se)) & (~uint64_t{0} << k);
-                for (; pending != 0; pending &= pending - 1) correct(std::countr_zero(pending));
-            }
+            for (uint64_t pending = b.nonzero & band(k, se); pending != 0; pending &= pending - 1)
+                correct(std::countr_zero(pending));
             --*eobRun;
         }
         return true;
