@@ -79,6 +79,7 @@ struct ScriptCase {
     Sampling sampling;
     int scansThatMatter;  // the file cut before the scan of this index (or the whole file) still decodes
     std::function<std::vector<Scan>(Sampling)> script;
+    int restartInterval = 0;
 };
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
@@ -92,13 +93,22 @@ const ScriptCase kScripts[] = {
     {"dc_approximated_444", Sampling::Yuv444, 6, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
     {"dc_approximated_grey", Sampling::Grey, 4, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
     {"dc_approximated_420", Sampling::Yuv420, 6, [](Sampling s) { return dcApproximated(componentsOf(s)); }},
+    {"default_script_422", Sampling::Yuv422, 7, defaultScript},  // chroma replicated sideways
+    {"default_script_440", Sampling::Yuv440, 7, defaultScript},  // and downwards
+    {"restarts_420", Sampling::Yuv420, 9, defaultScript, 3},
+    {"restarts_444", Sampling::Yuv444, 7, defaultScript, 1},
 };
 
 class DcScripts : public ::testing::TestWithParam<ScriptCase> {};
 
+QByteArray fileOf(const ScriptCase& c)
+{
+    return encodeJpeg(photoLike(kWidth, kHeight), c.sampling, c.script(c.sampling), c.restartInterval);
+}
+
 TEST_P(DcScripts, EqualLibjpegsEighthOfTheWholeFile)
 {
-    const QByteArray file = encodeJpeg(photoLike(kWidth, kHeight), GetParam().sampling, GetParam().script(GetParam().sampling));
+    const QByteArray file = fileOf(GetParam());
     const QImage expected = libjpegEighth(file);
     ASSERT_EQ(expected.size(), kEighth);
     EXPECT_EQ(ownDecode(file), expected);
@@ -107,7 +117,7 @@ TEST_P(DcScripts, EqualLibjpegsEighthOfTheWholeFile)
 
 TEST_P(DcScripts, NeedOnlyTheScansThatMatter)
 {
-    const QByteArray file = encodeJpeg(photoLike(kWidth, kHeight), GetParam().sampling, GetParam().script(GetParam().sampling));
+    const QByteArray file = fileOf(GetParam());
     const qsizetype cut = scanOffset(file, GetParam().scansThatMatter);
     EXPECT_EQ(dcDecode(cut < 0 ? file : file.left(cut)), libjpegEighth(file));
     const qsizetype last = scanOffset(file, GetParam().scansThatMatter - 1);
@@ -134,6 +144,44 @@ QImage loaderDecode(QByteArray jpeg, const QSize& target)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::ReadOnly);
     return decodePicture(&buffer, target);
+}
+
+// Damage inside a scan that our reader decodes: libjpeg would warn, so neither
+// reader gives a picture and Qt's reader is left to say what it makes of it.
+TEST(JpegDcScans, RefuseDamagedScans)
+{
+    const QByteArray file = fileOf({"", Sampling::Yuv420, 0, defaultScript, 4});
+    ASSERT_FALSE(ownDecode(file).isNull());
+    const qsizetype first = scanOffset(file, 0);
+    const qsizetype second = scanOffset(file, 1);
+    struct Damage {
+        const char* what;
+        qsizetype at;
+        char byte;
+    };
+    const Damage damages[] = {
+        {"a restart marker out of sequence", file.indexOf("\xFF\xD1", first) + 1, '\xD2'},
+        {"a restart marker lost", file.indexOf("\xFF\xD1", first) + 1, '\x00'},
+        {"a marker inside the data", (first + second) / 2, '\xFF'},
+    };
+    for (const Damage& d : damages) {
+        ASSERT_GT(d.at, first) << d.what;
+        QByteArray damaged = file;
+        damaged[d.at] = d.byte;
+        EXPECT_TRUE(ownDecode(damaged).isNull()) << d.what;
+    }
+    const QByteArray shortScan = file.left((first + second) / 2) + file.mid(second);
+    EXPECT_TRUE(ownDecode(shortScan).isNull()) << "a scan's data cut short, the next scan after it";
+}
+
+// Layouts our reader leaves to libjpeg's buffered mode, with the same outcome.
+TEST(JpegDcScans, LeaveOtherLayoutsToLibjpeg)
+{
+    const QByteArray rgb = encodeJpeg(photoLike(kWidth, kHeight), Sampling::Rgb, defaultScript(Sampling::Rgb));
+    EXPECT_TRUE(ownDecode(rgb).isNull());
+    const QImage expected = libjpegEighth(rgb);
+    ASSERT_EQ(expected.size(), kEighth);
+    EXPECT_EQ(dcDecode(rgb), expected);
 }
 
 TEST(JpegDcScans, LeaveOtherFilesAlone)

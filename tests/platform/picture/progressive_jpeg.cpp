@@ -29,7 +29,7 @@ QImage photoLike(int width, int height)
     return image;
 }
 
-QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script)
+QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script, int restartInterval)
 {
     const bool grey = sampling == Sampling::Grey;
     const QImage source = image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
@@ -46,7 +46,10 @@ QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
-    if (sampling == Sampling::Yuv444) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv440) cinfo.comp_info[0].h_samp_factor = 1;
+    if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv422) cinfo.comp_info[0].v_samp_factor = 1;
+    if (sampling == Sampling::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+    cinfo.restart_interval = static_cast<unsigned int>(restartInterval);
     std::vector<jpeg_scan_info> scans;
     for (const Scan& s : script) {
         jpeg_scan_info info{};

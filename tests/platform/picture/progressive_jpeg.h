@@ -15,10 +15,11 @@ struct Scan {
     int ss, se, ah, al;           // spectral band and successive approximation
 };
 
-enum class Sampling { Yuv420, Yuv444, Grey };
+// Rgb: three components stored as RGB, not YCbCr (an Adobe marker says so).
+enum class Sampling { Yuv420, Yuv422, Yuv440, Yuv444, Rgb, Grey };
 
-// An empty script writes a baseline file.
-QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script);
+// An empty script writes a baseline file; a restart interval counts MCUs.
+QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script, int restartInterval = 0);
 
 // libjpeg's default progressive script for the sampling's component count.
 std::vector<Scan> defaultScript(Sampling sampling);
