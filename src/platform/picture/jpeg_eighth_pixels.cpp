@@ -96,7 +96,11 @@ Plane samplesOf(const JpegEighthComponent& c)
     return plane;
 }
 
-constexpr int32_t fix16(double v) { return int32_t(v * 65536 + 0.5); }
+// libjpeg's conversion constants at 16 bits: FIX(1.40200), FIX(1.77200), FIX(0.71414), FIX(0.34414).
+constexpr int32_t kCrToR = 91881;
+constexpr int32_t kCbToB = 116130;
+constexpr int32_t kCrToG = 46802;
+constexpr int32_t kCbToG = 22554;
 
 struct YccTables {
     std::array<int, 256> crR{}, cbB{};
@@ -105,10 +109,10 @@ struct YccTables {
     {
         for (int i = 0; i < 256; ++i) {
             const int x = i - 128;
-            crR[size_t(i)] = (fix16(1.40200) * x + (1 << 15)) >> 16;
-            cbB[size_t(i)] = (fix16(1.77200) * x + (1 << 15)) >> 16;
-            crG[size_t(i)] = -fix16(0.71414) * x;
-            cbG[size_t(i)] = -fix16(0.34414) * x + (1 << 15);
+            crR[size_t(i)] = (kCrToR * x + (1 << 15)) >> 16;
+            cbB[size_t(i)] = (kCbToB * x + (1 << 15)) >> 16;
+            crG[size_t(i)] = -kCrToG * x;
+            cbG[size_t(i)] = -kCbToG * x + (1 << 15);
         }
     }
 };

@@ -40,7 +40,8 @@ int JpegHuffmanTable::decodeLong(JpegBitReader& bits) const
         const auto code = int32_t(next >> (16 - length));
         if (code <= lastCode_[size_t(length)]) {
             bits.drop(length);
-            return symbols_[size_t(code + firstIndex_[size_t(length)])];
+            const int32_t index = code + firstIndex_[size_t(length)];
+            return symbols_[size_t(index)];
         }
     }
     return -1;

@@ -21,13 +21,13 @@ constexpr std::array<uint8_t, 80> kNatural = {
     39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
 // By zigzag position, the place among a low block's values.
-constexpr std::array<int8_t, 64> lowSlots()
+constexpr std::array<int, 64> lowSlots()
 {
-    std::array<int8_t, 64> places{};
-    for (size_t z = 0; z < places.size(); ++z) places.at(z) = int8_t(jpegLowSlot(kNatural.at(z)));
+    std::array<int, 64> places{};
+    for (size_t z = 0; z < places.size(); ++z) places.at(z) = jpegLowSlot(kNatural.at(z));
     return places;
 }
-constexpr std::array<int8_t, 64> kLowSlot = lowSlots();
+constexpr std::array<int, 64> kLowSlot = lowSlots();
 
 constexpr int kMaxBlocksInMcu = 10;
 constexpr size_t kMaxScanBytes = size_t{256} << 20;
@@ -185,7 +185,7 @@ bool Reader::quantTables(const uchar* p, int length)
         const int size = 1 + 64 * (precision == 0 ? 1 : 2);
         if (precision > 1 || index > 3 || length < size) return false;
         for (int i = 0; i < 64; ++i)
-            quant_[size_t(index)][kNatural[size_t(i)]] = precision == 0 ? p[1 + i] : uint16_t(bigEndian16(p + 1 + 2 * i));
+            quant_[size_t(index)][kNatural[size_t(i)]] = precision == 0 ? p[1 + i] : uint16_t(bigEndian16(p + 1 + ptrdiff_t{2} * i));
         quantDefined_[size_t(index)] = true;
         p += size;
         length -= size;
@@ -250,7 +250,7 @@ bool Reader::scanHeader(const uchar* p, int length, Scan* scan)
         scan->dc[size_t(i)] = &dcTables_[size_t(tables >> 4)];
         scan->ac = &acTables_[size_t(tables & 15)];  // an AC scan has one component
     }
-    const uchar* tail = p + 1 + 2 * count;
+    const uchar* tail = p + 1 + ptrdiff_t{2} * count;
     scan->ss = tail[0];
     scan->se = tail[1];
     scan->ah = tail[2] >> 4;
