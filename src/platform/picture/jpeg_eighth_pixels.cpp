@@ -1,6 +1,7 @@
 #include "platform/picture/jpeg_eighth_pixels.h"
 
 #include <array>
+#include <cstring>
 
 namespace qm {
 
@@ -29,17 +30,25 @@ int64_t oddPart(int64_t c1, int64_t c3, int64_t c5, int64_t c7)
     return c7 * -5906 + c5 * 6967 + c3 * -10426 + c1 * 29692;  // sqrt(2) (+-c1 +-c3 +-c5 +-c7) at 13 bits
 }
 
+int16_t place(const JpegLowBlock& block, int16_t dc, int row, int col)
+{
+    return row == 0 && col == 0 ? dc : block.values[size_t(row) * 5 + size_t(col)];
+}
+
 // quant: the multipliers of a low block's 25 values, in their order.
 void inverse2x2(int16_t dc, const JpegLowBlock& block, const std::array<int32_t, 25>& quant, uint8_t* out0,
                 uint8_t* out1)
 {
     // Rows and columns 0, 1, 3, 5, 7 are places 0 to 4; the even ones fall away at two points.
-    const auto z = [&](int row, int col) {
-        const int place = row * 5 + col;
-        return int64_t(place == 0 ? dc : block.values[size_t(place)]) * quant[size_t(place)];
-    };
+    const auto z = [&](int row, int col) { return int64_t(place(block, dc, row, col)) * quant[size_t(row) * 5 + size_t(col)]; };
     int32_t work[2][5];
     for (int c = 0; c < 5; ++c) {
+        // libjpeg's shortcut for a column without odd terms, which gives the same numbers.
+        if (place(block, dc, 1, c) == 0 && place(block, dc, 2, c) == 0 && place(block, dc, 3, c) == 0 &&
+            place(block, dc, 4, c) == 0) {
+            work[0][c] = work[1][c] = int32_t(z(0, c) * 4);
+            continue;
+        }
         const int64_t even = z(0, c) << 15;
         const int64_t odd = oddPart(z(1, c), z(2, c), z(3, c), z(4, c));
         work[0][c] = int32_t(descale(even + odd, 13));
@@ -127,35 +136,31 @@ QImage jpegEighthPixels(const JpegEighthFrame& frame)
     QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) return image;
     std::vector<Plane> planes;
-    std::vector<std::vector<int>> columns;  // per component, the sample each output column takes
-    for (const JpegEighthComponent& c : frame.components) {
-        planes.push_back(samplesOf(c));
-        std::vector<int> column(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x) column[size_t(x)] = x * c.h * c.pixelsPerBlock / frame.hMax;
-        columns.push_back(std::move(column));
-    }
-    const auto sampleRow = [&](size_t c, int y) {
+    for (const JpegEighthComponent& c : frame.components) planes.push_back(samplesOf(c));
+    // A component's samples for one output row, replicated sideways where its sampling asks.
+    std::vector<std::vector<uint8_t>> widened(frame.components.size(), std::vector<uint8_t>(size_t(width)));
+    const auto rowOf = [&](size_t c, int y) {
         const JpegEighthComponent& comp = frame.components[c];
-        return planes[c].row(y * comp.v * comp.pixelsPerBlock / frame.vMax);
+        const uint8_t* samples = planes[c].row(y * comp.v * comp.pixelsPerBlock / frame.vMax);
+        const int step = frame.hMax / (comp.h * comp.pixelsPerBlock);
+        if (step == 1) return samples;
+        for (int x = 0; x < width; ++x) widened[c][size_t(x)] = samples[x / step];
+        return static_cast<const uint8_t*>(widened[c].data());
     };
     if (grey) {
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* in = sampleRow(0, y);
-            uchar* out = image.scanLine(y);
-            for (int x = 0; x < width; ++x) out[x] = in[columns[0][size_t(x)]];
-        }
+        for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), rowOf(0, y), size_t(width));
         return image;
     }
     static const YccTables tables;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* ys = sampleRow(0, y);
-        const uint8_t* cbs = sampleRow(1, y);
-        const uint8_t* crs = sampleRow(2, y);
+        const uint8_t* ys = rowOf(0, y);
+        const uint8_t* cbs = rowOf(1, y);
+        const uint8_t* crs = rowOf(2, y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int luma = ys[columns[0][size_t(x)]];
-            const auto cb = size_t(cbs[columns[1][size_t(x)]]);
-            const auto cr = size_t(crs[columns[2][size_t(x)]]);
+            const int luma = ys[x];
+            const size_t cb = cbs[x];
+            const size_t cr = crs[x];
             out[x] = qRgb(clampSample(luma + tables.crR[cr]), clampSample(luma + ((tables.cbG[cb] + tables.crG[cr]) >> 16)),
                           clampSample(luma + tables.cbB[cb]));
         }

@@ -29,8 +29,25 @@ bool JpegHuffmanTable::build(const uint8_t (&counts)[16], const uint8_t* symbols
         }
         code <<= 1;
     }
+    if (dc) fillFastDifferences();
     defined_ = true;
     return true;
+}
+
+void JpegHuffmanTable::fillFastDifferences()
+{
+    fastDifference_.fill(0);
+    for (uint32_t bits = 0; bits < fast_.size(); ++bits) {
+        const uint16_t entry = fast_[bits];
+        const int length = entry >> 8;
+        const int category = entry & 0xFF;
+        if (entry == 0 || length + category > kFastBits) continue;
+        // The category's bits follow the code within the same lookup.
+        const auto raw = int32_t((bits >> (kFastBits - length - category)) & ((1u << category) - 1));
+        const int32_t difference =
+            category == 0 ? 0 : raw < (1 << (category - 1)) ? raw - (1 << category) + 1 : raw;
+        fastDifference_[bits] = int32_t(uint32_t(difference) << 8) | (length + category);
+    }
 }
 
 int JpegHuffmanTable::decodeLong(JpegBitReader& bits) const

@@ -17,6 +17,22 @@ public:
     bool build(const uint8_t (&counts)[16], const uint8_t* symbols, bool dc);
     bool defined() const { return defined_; }
 
+    // A DC difference: its category's code and the bits after it. False for a
+    // code the table does not have.
+    bool decodeDifference(JpegBitReader& bits, int32_t* difference) const
+    {
+        const int32_t fast = fastDifference_[bits.peek(kFastBits)];
+        if (fast != 0) {
+            bits.drop(fast & 0xFF);
+            *difference = fast >> 8;
+            return true;
+        }
+        const int category = decode(bits);
+        if (category < 0) return false;
+        *difference = bits.extended(category);
+        return true;
+    }
+
     // The next symbol, or -1 for a code the table does not have.
     int decode(JpegBitReader& bits) const
     {
@@ -32,9 +48,12 @@ private:
     static constexpr int kFastBits = 9;
 
     int decodeLong(JpegBitReader& bits) const;
+    void fillFastDifferences();
 
     bool defined_ = false;
     std::array<uint16_t, 1 << kFastBits> fast_{};  // length << 8 | symbol, 0 when longer
+    // For a DC table: difference << 8 | length of code and bits together, 0 when longer.
+    std::array<int32_t, 1 << kFastBits> fastDifference_{};
     std::array<int32_t, 17> lastCode_{};           // by length, -1 when none
     std::array<int32_t, 17> firstIndex_{};         // symbol index of the length's first code, less that code
     std::array<uint8_t, 256> symbols_{};

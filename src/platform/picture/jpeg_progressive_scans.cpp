@@ -332,9 +332,9 @@ bool Reader::decodeScan(const Scan& scan)
             if (!scan.dc[i]->defined()) return false;
         return forEachBlock(scan, [&](JpegBitReader& bits, JpegEighthComponent& c, size_t block, size_t place,
                                       int32_t* lastDc, int*) {
-            const int category = scan.dc[place]->decode(bits);
-            if (category < 0) return false;
-            const long long value = (long long)*lastDc + bits.extended(category);
+            int32_t difference = 0;
+            if (!scan.dc[place]->decodeDifference(bits, &difference)) return false;
+            const long long value = (long long)*lastDc + difference;
             if (value > INT_MAX || value < INT_MIN) return false;
             *lastDc = int32_t(value);
             c.dc[block] = int16_t(uint32_t(value) << al);
