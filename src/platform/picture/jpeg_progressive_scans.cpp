@@ -1,5 +1,6 @@
 #include "platform/picture/jpeg_progressive_scans.h"
 
+#include "platform/picture/decode_budget.h"
 #include "platform/picture/jpeg_bit_reader.h"
 #include "platform/picture/jpeg_huffman_table.h"
 #include "platform/picture/jpeg_memory_need.h"
@@ -156,6 +157,11 @@ bool Reader::frameHeader(const uchar* p, int length)
     }
     frame_.mcusWide = divideUp(frame_.width, 8 * frame_.hMax);
     frame_.mcusHigh = divideUp(frame_.height, 8 * frame_.vMax);
+    // What the blocks will hold, checked before anything is allocated.
+    qint64 need = qint64(divideUp(frame_.width, 8)) * divideUp(frame_.height, 8) * 4;  // the output
+    for (const JpegEighthComponent& c : frame_.components)
+        need += qint64(frame_.mcusWide) * c.h * frame_.mcusHigh * c.v * qint64(sizeof(int16_t) + sizeof(JpegLowBlock));
+    if (!withinDecodeBudget(need)) return false;
     for (JpegEighthComponent& c : frame_.components) {
         // libjpeg lets the inverse DCT do what 2:1 upsampling would, as far as the sampling allows.
         int s = 1;
