@@ -19,7 +19,7 @@ bool endsEntropyData(uchar afterFf) { return afterFf != 0x00 && (afterFf < 0xD0 
 
 bool JpegStream::fill(size_t count)
 {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    if (pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
     if (buffer_.size() < std::max(kChunk, count)) buffer_.resize(std::max(kChunk, count));
