@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
 
@@ -11,7 +13,12 @@ StartUpPreload::StartUpPreload()
     : thread_([this] {
           FcInit();
           ready_.acquire();
-          if (!abandoned_) QFontDatabase::families();
+          if (abandoned_) return;
+          QFontDatabase::families();
+          // The first text box lays out its empty document in the desktop's
+          // font before it gets its own; the fallback list found for that
+          // font's family is kept for every thread.
+          QFontMetrics(QGuiApplication::font()).height();
       })
 {
 }

@@ -2,7 +2,7 @@
 // configuration and font caches are read on a thread of their own while the
 // toolkit connects to the display, and the toolkit's font list is filled there
 // while the accessibility bridge waits for the session bus. It is the same
-// work the first control would make the toolkit do, only sooner.
+// work the first controls would make the toolkit do, only sooner.
 #pragma once
 
 #include <atomic>
