@@ -11,6 +11,8 @@
 //
 // With --once <command...> it times one start of that command in the same
 // setting and prints the milliseconds (for a profiler wrapped around it).
+// With --program <path> another build of the program takes its place, for
+// A/B runs in turns.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kTimeoutMs = 20'000;
 constexpr int kRounds = 11;
+constexpr int kStopGraceMs = 5'000;  // a profiler writes its data out on SIGINT
 
 double median(std::vector<double> values)
 {
@@ -204,6 +207,28 @@ std::vector<std::string> environment(const std::string& display, const std::stri
     return env;
 }
 
+// Ends the process group of pid and reaps pid: SIGINT first, which a profiler
+// wrapped around the program also ends on, then SIGKILL after a grace period.
+rusage stop(pid_t pid)
+{
+    rusage usage{};
+    if (pid <= 0) return usage;
+    ::kill(-pid, SIGINT);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStopGraceMs);
+    bool killed = false;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (!killed && Clock::now() >= deadline) {
+            ::kill(-pid, SIGKILL);
+            killed = true;
+        }
+        ::usleep(1000);
+    }
+    return usage;
+}
+
 Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::string> env,
               const std::string& folder)
 {
@@ -214,7 +239,13 @@ Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    // A background job of a non-interactive shell ignores SIGINT, and so would
+    // the program it inherits that from: the stop below needs it back.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     auto argv = pointers(args);
     auto envp = pointers(env);
@@ -227,12 +258,7 @@ Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) return run;
     if (watcher.waitMappedAndIdle()) run.ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    // SIGINT, which a profiler wrapped around the program also ends on.
-    ::kill(-pid, SIGINT);
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    const rusage usage = stop(pid);
     run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     watcher.drain();
@@ -262,13 +288,14 @@ int main(int argc, char** argv)
             std::printf("%.1f ms, %.1f ms CPU\n", run.ms, run.cpuMs);
             status = run.ms < 0 ? 1 : 0;
         } else {
+            const std::string programPath = argc >= 3 && std::string(argv[1]) == "--program" ? argv[2] : QM_PROGRAM;
             std::vector<double> program, bare, programCpu, bareCpu;
             bool failed = false;
             // One start of each first: the page cache and the font cache warm up.
-            startOnce(watcher, {QM_PROGRAM}, env, folder);
+            startOnce(watcher, {programPath}, env, folder);
             startOnce(watcher, {QM_EMPTY_WINDOW}, env, folder);
             for (int round = 0; round < kRounds && !failed; ++round) {
-                const Run p = startOnce(watcher, {QM_PROGRAM}, env, folder);
+                const Run p = startOnce(watcher, {programPath}, env, folder);
                 const Run b = startOnce(watcher, {QM_EMPTY_WINDOW}, env, folder);
                 failed = p.ms < 0 || b.ms < 0;
                 program.push_back(p.ms);

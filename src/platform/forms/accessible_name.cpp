@@ -5,15 +5,26 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace qm {
 
+namespace {
+// The caption without the spaces and colons at its ends.
+QString nameOfCaption(const QString& caption)
+{
+    const auto edge = [](QChar c) { return c.isSpace() || c == u':'; };
+    qsizetype begin = 0;
+    qsizetype end = caption.size();
+    while (begin < end && edge(caption.at(begin))) ++begin;
+    while (end > begin && edge(caption.at(end - 1))) --end;
+    return caption.mid(begin, end - begin);
+}
+}  // namespace
+
 void NameAfterLabel(Control& control, const Label& label)
 {
-    static const QRegularExpression edges(QStringLiteral("^[\\s:]+|[\\s:]+$"));
-    SetAccessibleName(control, QString(label.Caption()).remove(edges));
+    SetAccessibleName(control, nameOfCaption(label.Caption()));
     static_cast<QLabel*>(label.widget())->setBuddy(control.widget());
 }
 

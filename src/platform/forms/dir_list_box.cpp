@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -66,10 +65,14 @@ private:
 
 FolderTree* tree(QWidget* widget) { return static_cast<FolderTree*>(widget); }
 
+// A drive letter and colon, alone or with a space and more on one line (the
+// drive list's "c: [label]"). Plain code: a pattern would be compiled at start-up.
 bool isDriveText(const QString& text)
 {
-    static const QRegularExpression driveText(QStringLiteral("^[A-Za-z]:( .*)?$"));
-    return driveText.match(text).hasMatch();
+    if (text.size() < 2 || text.at(1) != u':') return false;
+    const char16_t letter = text.at(0).unicode();
+    const bool ascii = (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+    return ascii && (text.size() == 2 || (text.at(2) == u' ' && !text.contains(u'\n')));
 }
 
 const drives::Drive& readyDrive(QChar letter)
@@ -132,9 +135,8 @@ QString DirListBox::resolve(const QString& path) const
     const QChar letter = full.at(0).toUpper();
     const drives::Drive& drive = readyDrive(letter);
 
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     QStringList components;
-    for (const QString& part : full.mid(2).split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& part : full.mid(2).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts)) {
         if (part == u"..") {
             if (!components.isEmpty()) components.removeLast();
         } else if (part != u".") {

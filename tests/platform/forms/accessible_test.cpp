@@ -29,6 +29,7 @@ TEST(AccessibleNames, AControlIsNamedAfterItsLabelsCaption)
         {"Tipo de archivo:", "Tipo de archivo"},
         {" PROPIEDADES DEL ARCHIVO :", "PROPIEDADES DEL ARCHIVO"},
         {"Vista: previa", "Vista: previa"},
+        {":\t Nombre :\n", "Nombre"},
     };
     for (const auto& c : cases) {
         Form form;

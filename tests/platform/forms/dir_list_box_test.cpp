@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"drive_text_goes_to_its_current_folder", "D:\\", "c:", "C:\\fotos", true, 0},
         PathCase{"drive_text_with_label", "D:\\", "c: [FOTOS]", "C:\\fotos", true, 0},
         PathCase{"drive_text_of_the_folder_shown", "C:\\fotos", "c:", "C:\\fotos", false, 0},
+        PathCase{"letter_colon_name_is_a_path", "D:\\", "c:fotos", "C:\\fotos", true, 0},
+        PathCase{"mixed_separators", "C:\\", "C:/fotos\\viaje/", "C:\\fotos\\viaje", true, 0},
         PathCase{"other_drive_at_its_root", "C:\\fotos", "d:", "D:\\", true, 0},
         PathCase{"empty_is_the_current_folder_of_the_drive", "C:\\otra", "", "C:\\fotos", true, 0},
         PathCase{"relative_below_the_folder", "C:\\fotos", "viaje", "C:\\fotos\\viaje", true, 0},
