@@ -50,13 +50,16 @@ void fill(WIN32_FIND_DATAA* record, const Search& search, const dirent* entry)
     }
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    if (drives::NeedsWindowsName(entry->d_name))
+    const bool mapped = drives::NeedsWindowsName(entry->d_name);
+    if (mapped) {
         CopyToAnsiField(drives::WindowsName(FromAnsi(entry->d_name)), record->cFileName,
                         sizeof record->cFileName);
-    else
-        std::strncpy(record->cFileName, entry->d_name, sizeof record->cFileName - 1);
+    } else {
+        // The record is zeroed: the name's own bytes are all there is to copy.
+        std::memcpy(record->cFileName, entry->d_name, ::strnlen(entry->d_name, sizeof record->cFileName - 1));
+    }
     listing::note(record->cFileName, regular);
-    drives::noteFound(search.folder, entry->d_name);
+    drives::noteFound(search.folder, entry->d_name, mapped);
 }
 
 void fillDots(WIN32_FIND_DATAA* record, const char* name)
