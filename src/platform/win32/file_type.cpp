@@ -122,6 +122,11 @@ std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, cons
     const int looked = folderFd >= 0 ? ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW)
                                      : ::lstat(posixPath.constData(), &st);
     if (looked != 0) return std::nullopt;
+    return fileType(posixPath, st);
+}
+
+std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st)
+{
     if (S_ISLNK(st.st_mode)) return kind(kShortcut);
     if (S_ISDIR(st.st_mode)) return kind(QStringLiteral("inode/directory"));
     if (S_ISFIFO(st.st_mode)) return kind(QStringLiteral("inode/fifo"));

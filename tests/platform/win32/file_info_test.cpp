@@ -8,6 +8,7 @@
 #include "support/drive_table.h"
 #include "support/fixture.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QLocale>
 #include <QStandardPaths>
@@ -192,6 +193,48 @@ TEST(ShellDuringSearch, AMappedNameIsLookedAtByItsNameOnDisk)
     ASSERT_NE(shown, QStringLiteral("run:me"));  // mapped
     EXPECT_EQ(typeName(ask(QStringLiteral("C:\\a\\") + shown)), u"Application");
     FindClose(search);
+}
+
+// A search of many names looks at the ones that their name does not type
+// before it returns them: each keeps its own answer across the chunks read.
+TEST(ShellDuringSearch, NamesLookedAtAheadKeepTheirOwnAnswers)
+{
+    Sandbox box{"a/"};
+    constexpr int kNames = 1500;
+    QHash<QByteArray, QString> expected;
+    for (int i = 0; i < kNames; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const QByteArray at = "a/" + name;
+        if (i % 13 == 0) {
+            box.addDir(at);
+            expected[name] = QStringLiteral("folder");
+            continue;
+        }
+        if (i % 17 == 0) {
+            ASSERT_EQ(::symlink("f1", box.path(at).constData()), 0);
+            expected[name] = QStringLiteral("Shortcut");
+            continue;
+        }
+        const bool script = i % 7 == 0;
+        box.add(at, script ? "#!/bin/sh\n" : "data");
+        // Running needs both: a script without the bit and data with it are unknown.
+        const bool runnable = i % 3 == 0;
+        if (runnable) ::chmod(box.path(at).constData(), 0755);
+        expected[name] = script && runnable ? QStringLiteral("Application") : QStringLiteral("unknown");
+    }
+    DriveTable table("C=" + box.root());
+    WIN32_FIND_DATAA record{};
+    const HANDLE search = FindFirstFileA("C:\\a\\*", &record);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int seen = 0;
+    do {
+        const QByteArray name(record.cFileName);
+        if (name == "." || name == "..") continue;
+        ++seen;
+        EXPECT_EQ(typeName(ask(QStringLiteral("C:\\a\\") + FromAnsi(name))), expected.value(name)) << name.constData();
+    } while (FindNextFileA(search, &record) != 0);
+    FindClose(search);
+    EXPECT_EQ(seen, kNames);
 }
 
 // Without any icon theme installed the list still has distinct pictures: the
