@@ -85,8 +85,9 @@ void StatBatch::run()
 {
     for (size_t i = 0; i < names_.size(); ++i) {
         // A dropped batch still counts its names as done; nobody waits for them.
-        found_[i] = !dropped_.load(std::memory_order_relaxed) && folderFd_ >= 0 &&
-                    ::fstatat(folderFd_, names_[i].c_str(), &answers_[i], AT_SYMLINK_NOFOLLOW) == 0;
+        const bool found = !dropped_.load(std::memory_order_relaxed) && folderFd_ >= 0 &&
+                           ::fstatat(folderFd_, names_[i].c_str(), &answers_[i], AT_SYMLINK_NOFOLLOW) == 0;
+        found_[i] = found ? 1 : 0;
         done_.store(i + 1, std::memory_order_release);
         done_.notify_all();
     }

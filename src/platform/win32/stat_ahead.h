@@ -38,7 +38,7 @@ private:
     int folderFd_;
     std::vector<std::string> names_;
     std::vector<struct stat> answers_;
-    std::vector<char> found_;
+    std::vector<unsigned char> found_;  // not vector<bool>: the thread writes each on its own
     std::atomic<size_t> done_{0};
     std::atomic<bool> dropped_{false};
 };
