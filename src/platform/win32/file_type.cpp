@@ -71,7 +71,9 @@ const FileType& kind(const QString& key)
 // a file by its name allocates nothing.
 QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
 {
-    const qsizetype dot = name.lastIndexOf('.');
+    // A plain loop from the end: Qt's lastIndexOf takes the general substring path.
+    qsizetype dot = name.size() - 1;
+    while (dot >= 0 && name[dot] != '.') --dot;
     if (dot <= 0) return {};
     const QByteArrayView extension = name.sliced(dot + 1);
     if (extension.size() > qsizetype(buffer.size())) return extension.toByteArray().toLower();
