@@ -9,14 +9,17 @@
 
 namespace qm::listing {
 
-// The one thread, started by the first batch, ended when the program ends.
+// The one thread, started by the first batch. It is never stopped: it only
+// ever holds batches of its own, and the program may end while it looks.
 class StatThread {
 public:
     static StatThread& get()
     {
-        static StatThread thread;
+        static StatThread& thread = *new StatThread;
         return thread;
     }
+    // A child forked after the thread started has no such thread.
+    bool inThisProcess() const { return ::getpid() == pid_; }
     void push(std::shared_ptr<StatBatch> batch)
     {
         {
@@ -25,28 +28,19 @@ public:
         }
         wake_.notify_one();
     }
-    ~StatThread()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
+    ~StatThread() = delete;
     StatThread(const StatThread&) = delete;
     StatThread& operator=(const StatThread&) = delete;
 
 private:
-    StatThread() : thread_([this] { loop(); }) {}
-    void loop()
+    StatThread() { std::thread([this] { loop(); }).detach(); }
+    [[noreturn]] void loop()
     {
         for (;;) {
             std::shared_ptr<StatBatch> batch;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-                if (stop_) return;
+                wake_.wait(lock, [&] { return !queue_.empty(); });
                 batch = std::move(queue_.front());
                 queue_.pop_front();
             }
@@ -57,8 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<StatBatch>> queue_;
-    bool stop_ = false;
-    std::thread thread_;  // last: it starts once the rest is made
+    const pid_t pid_ = ::getpid();
 };
 
 StatBatch::StatBatch(int folderFd) : folderFd_(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)) {}
@@ -78,7 +71,12 @@ void StatBatch::submit(const std::shared_ptr<StatBatch>& batch)
 {
     batch->answers_.resize(batch->names_.size());
     batch->found_.resize(batch->names_.size());
-    StatThread::get().push(batch);
+    StatThread& thread = StatThread::get();
+    if (thread.inThisProcess()) {
+        thread.push(batch);
+    } else {
+        batch->run();
+    }
 }
 
 void StatBatch::run()

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qm::test {
@@ -223,18 +225,41 @@ TEST(ShellDuringSearch, NamesLookedAtAheadKeepTheirOwnAnswers)
         expected[name] = script && runnable ? QStringLiteral("Application") : QStringLiteral("unknown");
     }
     DriveTable table("C=" + box.root());
-    WIN32_FIND_DATAA record{};
-    const HANDLE search = FindFirstFileA("C:\\a\\*", &record);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    int seen = 0;
-    do {
-        const QByteArray name(record.cFileName);
-        if (name == "." || name == "..") continue;
-        ++seen;
-        EXPECT_EQ(typeName(ask(QStringLiteral("C:\\a\\") + FromAnsi(name))), expected.value(name)) << name.constData();
-    } while (FindNextFileA(search, &record) != 0);
-    FindClose(search);
-    EXPECT_EQ(seen, kNames);
+    // The names seen, and those whose type differs from the expected one.
+    const auto listAll = [&](QList<QByteArray>& wrong) {
+        WIN32_FIND_DATAA record{};
+        const HANDLE search = FindFirstFileA("C:\\a\\*", &record);
+        int seen = 0;
+        if (search == INVALID_HANDLE_VALUE) return seen;
+        do {
+            const QByteArray name(record.cFileName);
+            if (name == "." || name == "..") continue;
+            ++seen;
+            if (typeName(ask(QStringLiteral("C:\\a\\") + FromAnsi(name))) != expected.value(name)) wrong << name;
+        } while (FindNextFileA(search, &record) != 0);
+        FindClose(search);
+        return seen;
+    };
+    QList<QByteArray> wrong;
+    EXPECT_EQ(listAll(wrong), kNames);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(' ').constData();
+
+    // A child forked while the looking thread runs has no such thread: it
+    // looks at the names itself, and neither waits for ever nor answers wrong.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QList<QByteArray> childWrong;
+        ::_exit(listAll(childWrong) == kNames && childWrong.isEmpty() ? 0 : 1);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 300 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) ::usleep(100'000);
+    if (!WIFEXITED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the forked child did not finish its search";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Without any icon theme installed the list still has distinct pictures: the
