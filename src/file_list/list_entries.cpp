@@ -49,14 +49,18 @@ const QByteArray& ansiFolder(const QString& folder)
     return ansi;
 }
 
+// Made once: a comparison with a plain literal measures the literal on every call.
 bool inApplicationGroup(const QString& typeName)
 {
-    return typeName == u"application" || typeName == u"\u00EF\u00F0\u00E8\u00EB\u00EE\u00E6\u00E5\u00ED\u00E8\u00E5";
+    static const QString names[] = {QStringLiteral("application"),
+                                    QStringLiteral("\u00EF\u00F0\u00E8\u00EB\u00EE\u00E6\u00E5\u00ED\u00E8\u00E5")};
+    return typeName == names[0] || typeName == names[1];
 }
 
 bool inShortcutGroup(const QString& typeName)
 {
-    return typeName == u"shortcut" || typeName == u"\u00FF\u00F0\u00EB\u00FB\u00EA";
+    static const QString names[] = {QStringLiteral("shortcut"), QStringLiteral("\u00FF\u00F0\u00EB\u00FB\u00EA")};
+    return typeName == names[0] || typeName == names[1];
 }
 }  // namespace
 

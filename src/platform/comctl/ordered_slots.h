@@ -87,6 +87,10 @@ size_t OrderedSlots::insertSorted(uint32_t slot, const KeyPrefix& key, Less less
         size_t to = ids.size();
         while (from < to) {
             const size_t mid = from + (to - from) / 2;
+            // Both keys the next step may read are fetched while this one is compared:
+            // in a large list a block's keys are rarely in the cache.
+            __builtin_prefetch(&keys[from + (mid - from) / 2]);
+            __builtin_prefetch(&keys[std::min(to - 1, mid + 1 + (to - mid - 1) / 2)]);
             if (less(key, slot, keys[mid], ids[mid])) {
                 to = mid;
             } else {

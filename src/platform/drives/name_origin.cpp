@@ -30,7 +30,7 @@ std::optional<Selected>& selected()
 }
 }  // namespace
 
-void noteFound(const QByteArray& folder, const char* name)
+void noteFound(const QByteArray& folder, const char* name, bool mapped)
 {
     Found& f = found();
     bool ascii = true;
@@ -40,7 +40,6 @@ void noteFound(const QByteArray& folder, const char* name)
         ascii = ascii && c < 0x80;
         upper = upper || (c >= 'A' && c <= 'Z');
     }
-    const bool mapped = NeedsWindowsName(name);
     // Plain lower-case ASCII names are their own entry text: most names of a scan.
     f.present = !ascii || upper || mapped;
     if (!f.present) return;

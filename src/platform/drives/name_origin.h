@@ -19,9 +19,10 @@ struct NameOrigin {
     QByteArray name;    // as on disk
 };
 
-// The latest name a directory search returned, from folder; a name that its
-// lower-cased text names exactly is noted as none.
-void noteFound(const QByteArray& folder, const char* name);
+// The latest name a directory search returned, from folder; mapped says it
+// needs its Windows form (NeedsWindowsName). A name that its lower-cased text
+// names exactly is noted as none.
+void noteFound(const QByteArray& folder, const char* name, bool mapped);
 void forgetFound();
 // The latest found name when text is that name in lower case (as its entry
 // shows it), else null; each found name is given once, and stays valid until

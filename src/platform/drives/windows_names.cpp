@@ -1,13 +1,14 @@
 #include "platform/drives/windows_names.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qm::drives {
 
 namespace {
 constexpr char16_t kMappedBase = 0xF000;
 
-bool forbidden(char16_t c)
+constexpr bool forbidden(char16_t c)
 {
     return (c >= 1 && c < 0x20) || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' ||
            c == u'<' || c == u'>' || c == u'|';
@@ -30,8 +31,14 @@ QString changed(const QString& name, Test test, Change change)
 
 bool NeedsWindowsName(const char* posixName)
 {
-    for (const char* p = posixName; *p != 0; ++p)
-        if (forbidden(char16_t(static_cast<unsigned char>(*p)))) return true;
+    // One lookup a byte: every name a search returns passes here.
+    static constexpr auto kForbidden = [] {
+        std::array<bool, 256> table{};
+        for (size_t c = 0; c < table.size(); ++c) table[c] = forbidden(char16_t(c));
+        return table;
+    }();
+    for (const auto* p = reinterpret_cast<const unsigned char*>(posixName); *p != 0; ++p)
+        if (kForbidden[*p]) return true;
     return false;
 }
 

@@ -48,7 +48,11 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
         if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty()) {
             // The name on disk: a mapped name differs from the one shown.
             const QByteArray onDisk = listed.mid(listed.lastIndexOf('/') + 1);
-            type = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
+            struct stat st {};
+            if (const auto looked = listing::lookedAhead(onDisk, st))
+                type = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
+            else
+                type = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
         }
     }
     if (!type) {

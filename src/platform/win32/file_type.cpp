@@ -71,7 +71,9 @@ const FileType& kind(const QString& key)
 // a file by its name allocates nothing.
 QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
 {
-    const qsizetype dot = name.lastIndexOf('.');
+    // A plain loop from the end: Qt's lastIndexOf takes the general substring path.
+    qsizetype dot = name.size() - 1;
+    while (dot >= 0 && name[dot] != '.') --dot;
     if (dot <= 0) return {};
     const QByteArrayView extension = name.sliced(dot + 1);
     if (extension.size() > qsizetype(buffer.size())) return extension.toByteArray().toLower();
@@ -122,6 +124,11 @@ std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, cons
     const int looked = folderFd >= 0 ? ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW)
                                      : ::lstat(posixPath.constData(), &st);
     if (looked != 0) return std::nullopt;
+    return fileType(posixPath, st);
+}
+
+std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st)
+{
     if (S_ISLNK(st.st_mode)) return kind(kShortcut);
     if (S_ISDIR(st.st_mode)) return kind(QStringLiteral("inode/directory"));
     if (S_ISFIFO(st.st_mode)) return kind(QStringLiteral("inode/fifo"));

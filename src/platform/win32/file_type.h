@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace qm::shell {
 
@@ -26,6 +27,8 @@ std::optional<FileType> fileType(const QByteArray& posixPath);
 // The same for a file named name in the open folder folderFd (when it is not
 // -1), which is posixPath's folder: the folder's path is not walked again.
 std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name);
+// The same from the lstat of posixPath, already taken.
+std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st);
 
 // The type a regular file has by its name alone, when the name settles it (its
 // extension is known and it is no script or program that might run).

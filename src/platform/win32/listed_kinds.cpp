@@ -2,8 +2,11 @@
 
 #include "platform/core/ansi.h"
 #include "platform/drives/windows_names.h"
+#include "platform/win32/stat_ahead.h"
 
 #include <QSet>
+
+#include <string>
 
 namespace qm::listing {
 
@@ -13,6 +16,10 @@ struct Listing {
     QByteArray posixFolder;
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
     int folderFd = -1;
+    // the latest name returned, when its lstat was asked for ahead
+    std::shared_ptr<StatBatch> aheadBatch;
+    size_t aheadIndex = 0;
+    std::string aheadName;
 };
 Listing& latest()
 {
@@ -36,11 +43,14 @@ void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int f
     latest().folder = windowsFolder;
     latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
     latest().others.clear();
+    latest().aheadBatch.reset();
 }
 
 void end(int folderFd)
 {
-    if (latest().folderFd == folderFd) latest().folderFd = -1;
+    if (latest().folderFd != folderFd) return;
+    latest().folderFd = -1;
+    latest().aheadBatch.reset();
 }
 
 int openFolderFd() { return latest().folderFd; }
@@ -48,6 +58,24 @@ int openFolderFd() { return latest().folderFd; }
 void note(const char* name, bool regular)
 {
     if (!regular) latest().others.insert(QByteArray(name));
+    latest().aheadBatch.reset();
+}
+
+void note(const char* name, bool regular, const std::shared_ptr<StatBatch>& batch, size_t index)
+{
+    note(name, regular);
+    Listing& l = latest();
+    l.aheadBatch = batch;
+    l.aheadIndex = index;
+    l.aheadName = name;
+}
+
+std::optional<int> lookedAhead(const QByteArray& name, struct stat& st)
+{
+    const Listing& l = latest();
+    if (!l.aheadBatch || QByteArrayView(l.aheadName.data(), qsizetype(l.aheadName.size())) != QByteArrayView(name))
+        return std::nullopt;
+    return l.aheadBatch->take(l.aheadIndex, st) ? 0 : -1;
 }
 
 bool inListedFolderAndNotOther(const QByteArray& windowsPath)

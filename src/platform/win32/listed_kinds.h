@@ -5,6 +5,11 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+
 namespace qm::listing {
 
 // A search of windowsFolder (its path up to and with the last separator, as
@@ -15,9 +20,16 @@ void end(int folderFd);
 // The open folder of the latest search while that search is open, else -1: a
 // name it returned is looked at there, one path component instead of the path.
 int openFolderFd();
+class StatBatch;
+
 // The search returned name (as it gave it, mapped); regular says d_type named a
 // regular file.
 void note(const char* name, bool regular);
+// The same for a name whose lstat the search asked for ahead, at index in batch.
+void note(const char* name, bool regular, const std::shared_ptr<StatBatch>& batch, size_t index);
+// When name (on disk) is the latest one the search returned and its lstat was
+// asked for ahead: what that lstat returned, with st filled on 0.
+std::optional<int> lookedAhead(const QByteArray& name, struct stat& st);
 // True when windowsPath lies in the folder of the latest search (so its drive was
 // ready) and that search did not list it as anything but a regular file.
 bool inListedFolderAndNotOther(const QByteArray& windowsPath);

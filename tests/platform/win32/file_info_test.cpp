@@ -8,14 +8,17 @@
 #include "support/drive_table.h"
 #include "support/fixture.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QLocale>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qm::test {
@@ -192,6 +195,71 @@ TEST(ShellDuringSearch, AMappedNameIsLookedAtByItsNameOnDisk)
     ASSERT_NE(shown, QStringLiteral("run:me"));  // mapped
     EXPECT_EQ(typeName(ask(QStringLiteral("C:\\a\\") + shown)), u"Application");
     FindClose(search);
+}
+
+// A search of many names looks at the ones that their name does not type
+// before it returns them: each keeps its own answer across the chunks read.
+TEST(ShellDuringSearch, NamesLookedAtAheadKeepTheirOwnAnswers)
+{
+    Sandbox box{"a/"};
+    constexpr int kNames = 1500;
+    QHash<QByteArray, QString> expected;
+    for (int i = 0; i < kNames; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const QByteArray at = "a/" + name;
+        if (i % 13 == 0) {
+            box.addDir(at);
+            expected[name] = QStringLiteral("folder");
+            continue;
+        }
+        if (i % 17 == 0) {
+            ASSERT_EQ(::symlink("f1", box.path(at).constData()), 0);
+            expected[name] = QStringLiteral("Shortcut");
+            continue;
+        }
+        const bool script = i % 7 == 0;
+        box.add(at, script ? "#!/bin/sh\n" : "data");
+        // Running needs both: a script without the bit and data with it are unknown.
+        const bool runnable = i % 3 == 0;
+        if (runnable) ::chmod(box.path(at).constData(), 0755);
+        expected[name] = script && runnable ? QStringLiteral("Application") : QStringLiteral("unknown");
+    }
+    DriveTable table("C=" + box.root());
+    // The names seen, and those whose type differs from the expected one.
+    const auto listAll = [&](QList<QByteArray>& wrong) {
+        WIN32_FIND_DATAA record{};
+        const HANDLE search = FindFirstFileA("C:\\a\\*", &record);
+        int seen = 0;
+        if (search == INVALID_HANDLE_VALUE) return seen;
+        do {
+            const QByteArray name(record.cFileName);
+            if (name == "." || name == "..") continue;
+            ++seen;
+            if (typeName(ask(QStringLiteral("C:\\a\\") + FromAnsi(name))) != expected.value(name)) wrong << name;
+        } while (FindNextFileA(search, &record) != 0);
+        FindClose(search);
+        return seen;
+    };
+    QList<QByteArray> wrong;
+    EXPECT_EQ(listAll(wrong), kNames);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(' ').constData();
+
+    // A child forked while the looking thread runs has no such thread: it
+    // looks at the names itself, and neither waits for ever nor answers wrong.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QList<QByteArray> childWrong;
+        ::_exit(listAll(childWrong) == kNames && childWrong.isEmpty() ? 0 : 1);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 300 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) ::usleep(100'000);
+    if (!WIFEXITED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the forked child did not finish its search";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Without any icon theme installed the list still has distinct pictures: the
