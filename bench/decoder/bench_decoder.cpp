@@ -16,6 +16,7 @@
 #include "../picture/jpeg_files.h"
 #include "../support/timing.h"
 #include "../support/fresh_file.h"
+#include "../support/child_figure.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/decode_picture.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,13 +88,7 @@ int peakChild(const QByteArray& path)
 
 double peakMibOfChild(const QByteArray& path)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), QString::fromLocal8Bit(path)});
-    child.waitForFinished(120000);
-    bool ok = false;
-    const double mib = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    if (child.exitCode() != 0 || !ok) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("peak child failed"));
-    return mib;
+    return qm::bench::childFigure({QStringLiteral("--peak"), QString::fromLocal8Bit(path)});
 }
 
 // Each round decodes two pictures never decoded before (a cached one would need

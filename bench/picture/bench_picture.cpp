@@ -20,13 +20,13 @@
 #include "jpeg_files.h"
 #include "../support/timing.h"
 #include "../support/fresh_file.h"
+#include "../support/child_figure.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -82,17 +82,9 @@ int peakChild(const QByteArray& path, const QByteArray& tiny)
 
 double peakMibOfChild(const QByteArray& path, const QByteArray& tiny)
 {
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_IMAGEIO_MAXALLOC"));  // Qt's default limit
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak"), QString::fromLocal8Bit(path), QString::fromLocal8Bit(tiny)});
-    child.waitForFinished(120000);
-    bool ok = false;
-    const double mib = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    if (child.exitCode() != 0 || !ok) throw qm::Failure(qm::kErrInvalidPicture, QStringLiteral("peak child failed"));
-    return mib;
+    return qm::bench::childFigure({QStringLiteral("--peak"), QString::fromLocal8Bit(path), QString::fromLocal8Bit(tiny)}, env);
 }
 
 int run()

@@ -3,9 +3,9 @@
 namespace qm {
 
 JpegBitReader::JpegBitReader(std::vector<uint8_t> data, std::vector<size_t> restarts)
-    : data_(std::move(data)), restarts_(std::move(restarts))
+    : data_(std::move(data)), restarts_(std::move(restarts)), size_(data_.size())
 {
-    end_ = restarts_.empty() ? data_.size() : restarts_[0];
+    end_ = restarts_.empty() ? size_ : restarts_[0];
     data_.resize(data_.size() + kMaxBlockBytes + sizeof(uint64_t), 0);
 }
 
@@ -14,7 +14,7 @@ bool JpegBitReader::restart()
     if (!endsHere() || segment_ >= restarts_.size()) return false;
     pos_ = end_ * 8;
     ++segment_;
-    end_ = segment_ < restarts_.size() ? restarts_[segment_] : data_.size() - kMaxBlockBytes - sizeof(uint64_t);
+    end_ = segment_ < restarts_.size() ? restarts_[segment_] : size_;
     return true;
 }
 

@@ -55,8 +55,9 @@ private:
     std::vector<uint8_t> data_;
     std::vector<size_t> restarts_;
     size_t segment_ = 0;
-    size_t pos_ = 0;  // in bits
-    size_t end_ = 0;  // of the current segment, in bytes
+    size_t size_ = 0;  // of the data, without the padding
+    size_t pos_ = 0;   // in bits
+    size_t end_ = 0;   // of the current segment, in bytes
 };
 
 }  // namespace qm

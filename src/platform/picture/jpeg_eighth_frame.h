@@ -36,6 +36,27 @@ constexpr int jpegLowSlot(int natural)
     return row < 0 || col < 0 ? -1 : row * 5 + col;
 }
 
+// Zigzag position to natural position; past 63 a corrupt run lands on the last.
+constexpr std::array<uint8_t, 80> kJpegNatural = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+// By zigzag position, the place among a low block's values, or -1.
+constexpr std::array<int, 64> kJpegLowSlotOfZigzag = [] {
+    std::array<int, 64> places{};
+    for (size_t z = 0; z < places.size(); ++z) places.at(z) = jpegLowSlot(kJpegNatural.at(z));
+    return places;
+}();
+
+// The zigzag positions of the AC coefficients a 2 x 2 inverse DCT reads.
+constexpr uint64_t kJpegLowAc = [] {
+    uint64_t mask = 0;
+    for (size_t z = 1; z < kJpegLowSlotOfZigzag.size(); ++z)
+        if (kJpegLowSlotOfZigzag.at(z) >= 0) mask |= uint64_t{1} << z;
+    return mask;
+}();
+
 struct JpegEighthComponent {
     int id = 0;
     int h = 1;  // sampling factors

@@ -64,20 +64,6 @@ void inverse2x2(int16_t dc, const JpegLowBlock& block, const std::array<int32_t,
     }
 }
 
-// The zigzag positions of the AC coefficients a 2 x 2 inverse DCT reads.
-constexpr uint64_t lowAcPositions()
-{
-    constexpr std::array<int, 64> kZigzagOf = {
-        0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
-        41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
-        46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
-    uint64_t mask = 0;
-    for (int natural = 1; natural < 64; ++natural)
-        if (jpegLowSlot(natural) >= 0) mask |= uint64_t{1} << kZigzagOf.at(size_t(natural));
-    return mask;
-}
-constexpr uint64_t kLowAc = lowAcPositions();
-
 Plane samplesOf(const JpegEighthComponent& c)
 {
     const int s = c.pixelsPerBlock;
@@ -94,7 +80,7 @@ Plane samplesOf(const JpegEighthComponent& c)
             // With every AC coefficient it reads zero, the 2 x 2 inverse DCT gives the 1 x 1 one four times.
             if (s == 1) {
                 *out = idctLimit(descale(int64_t(c.dc[block]) * dcQuant, 3));
-            } else if ((c.low[block].nonzero & kLowAc) == 0) {
+            } else if ((c.low[block].nonzero & kJpegLowAc) == 0) {
                 const uint8_t flat = idctLimit(descale(int64_t(c.dc[block]) * dcQuant, 3));
                 out[0] = out[1] = out[plane.width] = out[plane.width + 1] = flat;
             } else {

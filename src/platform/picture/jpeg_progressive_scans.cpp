@@ -15,21 +15,6 @@ namespace qm {
 
 namespace {
 
-// Zigzag position to natural position; past 63 a corrupt run lands on the last.
-constexpr std::array<uint8_t, 80> kNatural = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
-    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
-    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
-
-// By zigzag position, the place among a low block's values.
-constexpr std::array<int, 64> lowSlots()
-{
-    std::array<int, 64> places{};
-    for (size_t z = 0; z < places.size(); ++z) places.at(z) = jpegLowSlot(kNatural.at(z));
-    return places;
-}
-constexpr std::array<int, 64> kLowSlot = lowSlots();
-
 constexpr int kMaxBlocksInMcu = 10;
 constexpr size_t kMaxScanBytes = size_t{256} << 20;
 constexpr int kMaxDimension = 65500;
@@ -191,7 +176,7 @@ bool Reader::quantTables(const uchar* p, int length)
         const int size = 1 + 64 * (precision == 0 ? 1 : 2);
         if (precision > 1 || index > 3 || length < size) return false;
         for (int i = 0; i < 64; ++i)
-            quant_[size_t(index)][kNatural[size_t(i)]] = precision == 0 ? p[1 + i] : uint16_t(bigEndian16(p + 1 + ptrdiff_t{2} * i));
+            quant_[size_t(index)][kJpegNatural[size_t(i)]] = precision == 0 ? p[1 + i] : uint16_t(bigEndian16(p + 1 + ptrdiff_t{2} * i));
         quantDefined_[size_t(index)] = true;
         p += size;
         length -= size;
@@ -364,7 +349,7 @@ namespace {
 void store(JpegLowBlock& b, int zigzag, int16_t value)
 {
     const int z = std::min(zigzag, 63);
-    const int slot = kLowSlot[size_t(z)];
+    const int slot = kJpegLowSlotOfZigzag[size_t(z)];
     if (slot >= 0) b.values[size_t(slot)] = value;
     if (value != 0) {
         b.nonzero |= uint64_t{1} << z;
@@ -424,7 +409,7 @@ bool Reader::acRefine(const Scan& scan, const JpegHuffmanTable& ac)
         // Without branches on the bit, which is as good as random.
         const auto correct = [&](int zigzag) {
             const bool set = bits.take(1) != 0;
-            const int slot = kLowSlot[size_t(zigzag)];
+            const int slot = kJpegLowSlotOfZigzag[size_t(zigzag)];
             if (slot < 0) return;
             int16_t& v = b.values[size_t(slot)];
             const int step = v >= 0 ? plus : minus;

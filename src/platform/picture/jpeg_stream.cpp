@@ -12,9 +12,6 @@ namespace {
 constexpr size_t kChunk = size_t{1} << 20;
 constexpr uchar kMarkerByte = 0xFF;
 
-// Inside entropy-coded data FF 00 is a stuffed FF and FF D0..D7 a restart.
-bool endsEntropyData(uchar afterFf) { return afterFf != 0x00 && (afterFf < 0xD0 || afterFf > 0xD7); }
-
 }  // namespace
 
 bool JpegStream::fill(size_t count)
@@ -52,35 +49,23 @@ bool JpegStream::readEntropyData(std::vector<uint8_t>* out, std::vector<size_t>*
         const auto* from = data();
         const auto* ff = static_cast<const uchar*>(std::memchr(from, kMarkerByte, available() - 1));
         const size_t plain = ff == nullptr ? available() - 1 : size_t(ff - from);
-        if (out->size() + plain > limit) return false;
-        out->insert(out->end(), from, from + plain);
+        if (out != nullptr) {
+            if (out->size() + plain > limit) return false;
+            out->insert(out->end(), from, from + plain);
+        }
         skip(plain);
         if (ff == nullptr) continue;
         const uchar after = data()[1];
         if (after == 0x00) {
-            out->push_back(kMarkerByte);
+            if (out != nullptr) out->push_back(kMarkerByte);
         } else if (after >= 0xD0 && after <= 0xD7) {
-            if (after != 0xD0 + (restarts->size() & 7)) return false;
-            restarts->push_back(out->size());
+            if (out != nullptr) {
+                if (after != 0xD0 + (restarts->size() & 7)) return false;
+                restarts->push_back(out->size());
+            }
         } else {
             return true;
         }
-        skip(2);
-    }
-}
-
-bool JpegStream::skipEntropyData()
-{
-    for (;;) {
-        if (!ensure(2)) return false;
-        const auto* from = data();
-        const auto* ff = static_cast<const uchar*>(std::memchr(from, kMarkerByte, available() - 1));
-        if (ff == nullptr) {
-            skip(available() - 1);
-            continue;
-        }
-        skip(size_t(ff - from));
-        if (endsEntropyData(data()[1])) return true;
         skip(2);
     }
 }

@@ -26,12 +26,12 @@ public:
     // Over fill bytes to the next marker, whose code it returns (-1 at the end of the file).
     int nextMarker();
     // Over entropy-coded data (stuffed bytes and restarts included) to the
-    // marker after it; false when the file ends first.
-    bool skipEntropyData();
-    // The same, keeping the data without stuffing in out and the offset in it
-    // of each restart; false when the file ends first, a restart is out of
-    // sequence, or the data would exceed limit bytes.
+    // marker after it, keeping the data without stuffing in out and the offset
+    // in it of each restart; false when the file ends first, a restart is out
+    // of sequence, or the data would exceed limit bytes. Without out, nothing
+    // is kept or checked.
     bool readEntropyData(std::vector<uint8_t>* out, std::vector<size_t>* restarts, size_t limit);
+    bool skipEntropyData() { return readEntropyData(nullptr, nullptr, 0); }
 
 private:
     bool fill(size_t count);
