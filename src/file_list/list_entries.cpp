@@ -10,7 +10,9 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -37,16 +39,21 @@ QString typeNameOf(const char* field, size_t size)
     return *made.insert(QByteArray(bytes.constData(), bytes.size()), LCase(TrimNull(FromAnsi(bytes))));
 }
 
-// The ANSI form of the folder part of the paths a scan queries, made once per folder.
-const QByteArray& ansiFolder(const QString& folder)
+// The ANSI path of a found name: the folder part made once per folder, the
+// buffer reused, so a scan allocates no path per file.
+const QByteArray& ansiPathOf(const QString& folder, const QByteArray& name)
 {
     static QString last;
-    static QByteArray ansi;
+    static QByteArray ansiFolder;
+    static QByteArray path;
     if (folder != last) {
         last = folder;
-        ansi = ToAnsi(folder);
+        ansiFolder = ToAnsi(folder);
     }
-    return ansi;
+    path.resize(ansiFolder.size());
+    std::memcpy(path.data(), ansiFolder.constData(), size_t(ansiFolder.size()));
+    path.append(name);
+    return path;
 }
 
 // Made once: a comparison with a plain literal measures the literal on every call.
@@ -75,12 +82,12 @@ int32_t ExplorerForm::DrawSmallIcon(int32_t imageListHandle)
 void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
 {
     const QByteArray found = ansiField(findData.cFileName, sizeof findData.cFileName);
-    const QString name = TrimNull(FromAnsi(found));
+    QString name = TrimNull(FromAnsi(found));
     if (name == u"." || name == u"..") return;
 
     // The ANSI bytes of CurrentPath followed by the name, as the name's bytes
     // came: decoding and encoding again would give the same bytes.
-    const QByteArray path = ansiFolder(CurrentPath) + found;
+    const QByteArray& path = ansiPathOf(CurrentPath, found);
     int32_t listHandle = 0;
     QString typeName;
     QString imageKey;
@@ -137,7 +144,9 @@ void ExplorerForm::AddFileItem(const WIN32_FIND_DATAA& findData)
             addOwnImage();
         }
     }
-    repairing([&] { entry = ListView1.listItems().Add(LCase(name)); });
+    // The name is not needed any more: it is lowered in its own buffer.
+    const QString text = LCase(std::move(name));
+    repairing([&] { entry = ListView1.listItems().Add(text); });
     if (!entry) return;
     repairing([&] { entry->setSmallIcon(ImageList1.listImages()(imageKey).Key); });
     repairing([&] { entry->setSubItems(2, typeName); });

@@ -12,6 +12,10 @@ namespace qm {
 struct ListImages::Impl {
     std::deque<ListImage> images;
     QHash<QString, size_t> byKey;  // non-empty keys only
+    // The latest key found: a scan asks for a few shared type-name texts over
+    // and over, which are then recognised without hashing them.
+    QString lastKey;
+    size_t lastIndex = 0;
 };
 
 ListImages::ListImages(ImageList& owner) : owner_(owner), d_(std::make_shared<Impl>()) {}
@@ -20,6 +24,7 @@ void ListImages::Clear()
 {
     d_->images.clear();
     d_->byKey.clear();
+    d_->lastKey.clear();
     ++owner_.generation_;
 }
 
@@ -47,8 +52,11 @@ ListImage& ListImages::Add(const QString& key, const Picture& picture)
 
 ListImage& ListImages::operator()(const QString& key)
 {
+    if (!key.isEmpty() && key.isSharedWith(d_->lastKey)) return d_->images[d_->lastIndex];
     const auto it = d_->byKey.constFind(key);
     if (it == d_->byKey.constEnd()) Raise(kErrElementNotFound);
+    d_->lastKey = key;
+    d_->lastIndex = *it;
     return d_->images[*it];
 }
 

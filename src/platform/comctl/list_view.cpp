@@ -85,14 +85,13 @@ void ListView::Impl::keepOrigin(uint32_t slot, const drives::NameOrigin& origin)
     }
     if (originAt.size() <= slot) originAt.resize(size_t(slot) + 1, 0);
     originAt[slot] = uint32_t(originNames.size()) + 1;
-    originNames += origin.name;
-    originNames += '\0';
+    originNames.append(origin.name.constData(), size_t(origin.name.size())).push_back('\0');
 }
 
 std::optional<drives::NameOrigin> ListView::Impl::originOf(uint32_t slot) const
 {
     if (slot >= originAt.size() || originAt[slot] == 0) return std::nullopt;
-    return drives::NameOrigin{originFolder, QByteArray(originNames.constData() + originAt[slot] - 1)};
+    return drives::NameOrigin{originFolder, QByteArray(originNames.data() + originAt[slot] - 1)};
 }
 
 void ListView::Impl::dropOrigins()

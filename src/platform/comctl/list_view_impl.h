@@ -9,6 +9,7 @@
 #include "platform/drives/name_origin.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qm {
@@ -53,7 +54,7 @@ struct ListView::Impl {
     // Origins by slot: an offset + 1 into originNames (NUL-ended names), 0 for
     // none; all from originFolder, since a list holds one folder's entries.
     QByteArray originFolder;
-    QByteArray originNames;
+    std::string originNames;
     std::vector<uint32_t> originAt;
     bool publishedOrigin = false;
 };

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+#include <utility>
+
 namespace qm {
 
 template <class Map>
@@ -41,9 +43,10 @@ inline bool HasSurrogates(const QString& text)
     return false;
 }
 
-// Most file names are ASCII: only A to Z change, and a name without them is
-// handed back shared.
-inline bool LowerAscii(const QString& text, QString& lowered)
+// Most file names are ASCII: only A to Z change. The text is lowered where it
+// is, copied only when it has capitals and is shared; false, and untouched,
+// when it is not ASCII.
+inline bool LowerAscii(QString& text)
 {
     qsizetype upper = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -51,18 +54,24 @@ inline bool LowerAscii(const QString& text, QString& lowered)
         if (c >= 0x80) return false;
         if (upper < 0 && c >= u'A' && c <= u'Z') upper = i;
     }
-    lowered = text;
     if (upper < 0) return true;
-    char16_t* p = reinterpret_cast<char16_t*>(lowered.data());
-    for (qsizetype i = upper; i < lowered.size(); ++i)
+    char16_t* p = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = upper; i < text.size(); ++i)
         if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
     return true;
 }
 
 inline QString LowerCodePoints(const QString& text)
 {
-    if (QString ascii; LowerAscii(text, ascii)) return ascii;
+    if (QString ascii = text; LowerAscii(ascii)) return ascii;
     return HasSurrogates(text) ? MapCodePoints(text, [](char32_t c) { return QChar::toLower(c); }) : text.toLower();
+}
+
+// A text nobody else holds is lowered in its own buffer.
+inline QString LowerCodePoints(QString&& text)
+{
+    if (LowerAscii(text)) return std::move(text);
+    return LowerCodePoints(std::as_const(text));
 }
 
 inline QString FoldCodePoints(const QString& text)

@@ -23,6 +23,17 @@ struct Selected {
     QString text;
     NameOrigin origin;
 };
+// Equal but for the case of A to Z; a plain loop, where Qt's comparison folds
+// every code point.
+bool sameAsciiFolded(const QString& text, const QByteArray& name)
+{
+    if (text.size() != name.size()) return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (lower(text.at(i).unicode()) != lower(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 std::optional<Selected>& selected()
 {
     static std::optional<Selected> s;
@@ -57,8 +68,7 @@ const NameOrigin* takeFound(const QString& text)
     f.present = false;
     // Lower-casing keeps the length; the fold compares the rest.
     const bool same =
-        f.ascii ? text.size() == f.origin.name.size() &&
-                      text.compare(QLatin1StringView(f.origin.name), Qt::CaseInsensitive) == 0
+        f.ascii ? sameAsciiFolded(text, f.origin.name)
                 : [&] {
                       const QString shown = WindowsName(FromAnsi(f.origin.name));
                       return shown.size() == text.size() && shown.compare(text, Qt::CaseInsensitive) == 0;

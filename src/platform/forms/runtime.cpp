@@ -22,5 +22,6 @@ void DoEvents()
 }
 
 QString LCase(const QString& text) { return LowerCodePoints(text); }
+QString LCase(QString&& text) { return LowerCodePoints(std::move(text)); }
 
 }  // namespace qm

@@ -59,6 +59,23 @@ TEST_F(ImageListTest, ClearForgetsKeysAndBumpsTheGeneration)
     EXPECT_EQ(images(QStringLiteral("dummy")).Index, 1);
 }
 
+// A scan looks up the same shared type-name text again and again; a Clear or a
+// later Add must not leave that lookup pointing at an old image.
+TEST_F(ImageListTest, ARepeatedLookupFollowsClearAndAdd)
+{
+    const QString key = QString::fromLatin1("jpeg image");  // one buffer, shared by every copy
+    images.Add(key, solid(Qt::red));
+    EXPECT_EQ(images(key).image.pixelColor(0, 0), QColor(Qt::red));
+    images.Clear();
+    EXPECT_EQ(failureOf([&] { images(key); }), kErrElementNotFound);
+    images.Add(QStringLiteral("dummy"), solid(Qt::green));
+    images.Add(key, solid(Qt::blue));
+    EXPECT_EQ(images(key).Index, 2);
+    EXPECT_EQ(images(key).image.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(images(QStringLiteral("dummy")).Index, 1);
+    EXPECT_EQ(images(key).Index, 2) << "after a lookup of another key";
+}
+
 TEST_F(ImageListTest, PicturesTakeTheListSizeAndLoseTheMaskColour)
 {
     list.setMaskColor(QColor(192, 192, 192));

@@ -61,7 +61,16 @@ TEST(LowerCase, LowersLettersOnly)
         {u"FOTO \u00C1RBOL.JPG"_s, u"foto \u00E1rbol.jpg"_s},
         {QString(), QString()},
     };
-    for (const auto& [in, out] : rows) EXPECT_EQ(LCase(in), out) << in.toStdString();
+    for (const auto& [in, out] : rows) {
+        EXPECT_EQ(LCase(in), out) << in.toStdString();
+        // A text handed over is lowered in its own buffer; one still shared is
+        // copied first, so its other holder keeps the text.
+        const QString held(in.constData(), in.size());
+        QString shared = held;
+        EXPECT_EQ(LCase(std::move(shared)), out) << in.toStdString();
+        EXPECT_EQ(held, in);
+        EXPECT_EQ(LCase(QString(in.constData(), in.size())), out) << in.toStdString();
+    }
 }
 
 TEST(ProperCaseModes, OnlyProperCaseIsKnown)
