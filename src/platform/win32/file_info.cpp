@@ -40,8 +40,9 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
     // In the folder a search just listed, a file not listed as a folder, link or
     // device is typed by its name when that settles it: no path lookup and no
     // stat per entry of a scan. Everything else is looked at on disk.
-    std::optional<shell::FileType> type;
-    if (listing::inListedFolderAndNotOther(windowsPath)) type = shell::fileTypeByName(name);
+    const shell::FileType* type =
+        listing::inListedFolderAndNotOther(windowsPath) ? shell::fileTypeByName(name) : nullptr;
+    std::optional<shell::FileType> onDiskType;
     // A name the search returned needs no resolving; any other (a case variant,
     // a file made since) is resolved like every path.
     if (!type) {
@@ -50,17 +51,18 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
             const QByteArray onDisk = listed.mid(listed.lastIndexOf('/') + 1);
             struct stat st {};
             if (const auto looked = listing::lookedAhead(onDisk, st))
-                type = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
+                onDiskType = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
             else
-                type = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
+                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
         }
+        if (!onDiskType) {
+            const auto resolved = drives::toPosix(FromAnsi(windowsPath));
+            if (!resolved) return 0;
+            onDiskType = shell::fileType(*resolved);
+        }
+        if (!onDiskType) return 0;
+        type = &*onDiskType;
     }
-    if (!type) {
-        const auto resolved = drives::toPosix(FromAnsi(windowsPath));
-        if (!resolved) return 0;
-        type = shell::fileType(*resolved);
-    }
-    if (!type) return 0;
     if (flags & SHGFI_SYSICONINDEX) info->iIcon = type->icon;
     if (flags & SHGFI_TYPENAME) CopyToAnsiField(type->ansiName, info->szTypeName, sizeof info->szTypeName);
     if (flags & SHGFI_DISPLAYNAME)

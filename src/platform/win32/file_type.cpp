@@ -3,6 +3,7 @@
 #include "platform/win32/file_type.h"
 
 #include "platform/core/ansi.h"
+#include "platform/win32/listed_kinds.h"
 #include "platform/win32/system_image_list.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QMimeDatabase>
 
 #include <array>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,16 +38,33 @@ struct ByName {
     bool mayRun = false;
 };
 
+// The latest extensions asked for, by a hash of their bytes: a folder holds a
+// few kinds, so most questions of a scan end here without hashing a QByteArray.
+struct Recent {
+    uint64_t packed = 0;  // the extension's bytes, when it has 1 to 8
+    const std::optional<ByName>* known = nullptr;
+};
+
 struct Cache {
     QLocale locale;  // the names are in this language
-    QHash<QByteArray, std::optional<ByName>> byExtension;  // nullopt: not known by name
+    std::deque<std::optional<ByName>> known;  // stays where it is for the pointers to it
+    QHash<QByteArray, const std::optional<ByName>*> byExtension;  // nullopt: not known by name
+    std::array<Recent, 16> recent{};
     QHash<QString, FileType> byKind;
 };
 
 Cache& cache()
 {
     static Cache c;
-    if (c.locale != QLocale()) c = Cache{};
+    // Making a QLocale takes a lock, and a scan asks once or twice per file. The
+    // language cannot change within a search, so it is looked at once per
+    // search and on every question outside one.
+    static uint64_t checkedIn = 0;
+    const uint64_t search = listing::openSearch();
+    if (search == 0 || search != checkedIn) {
+        checkedIn = search;
+        if (c.locale != QLocale()) c = Cache{};
+    }
     return c;
 }
 
@@ -84,36 +104,51 @@ QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
     return QByteArray::fromRawData(buffer.data(), extension.size());
 }
 
+uint64_t packed(const QByteArray& extension)
+{
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, extension.constData(), size_t(extension.size()));
+    return bytes;
+}
+
 const std::optional<ByName>& byExtension(const QByteArray& extension)
 {
     Cache& c = cache();
-    auto it = c.byExtension.find(extension);
-    if (it != c.byExtension.end()) return *it;
-    std::optional<ByName> type;
-    if (extension == "lnk" || extension == "desktop") {
-        type = ByName{kind(kShortcut)};
-    } else {
-        const QMimeType mime =
-            QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + FromAnsi(extension), QMimeDatabase::MatchExtension);
-        if (mime.name() == u"application/x-ms-dos-executable")
-            type = ByName{kind(kApplication)};
-        else if (!mime.isDefault())
-            type = ByName{ofMime(mime), mime.inherits(QStringLiteral("application/x-executable"))};
+    const bool short_ = extension.size() <= 8;
+    const uint64_t bytes = short_ ? packed(extension) : 0;
+    Recent& recent = c.recent[size_t((bytes * 0x9E3779B97F4A7C15u) >> 60)];
+    if (short_ && recent.known != nullptr && recent.packed == bytes) return *recent.known;
+    const std::optional<ByName>* known = c.byExtension.value(extension);
+    if (known == nullptr) {
+        std::optional<ByName> type;
+        if (extension == "lnk" || extension == "desktop") {
+            type = ByName{kind(kShortcut)};
+        } else {
+            const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + FromAnsi(extension),
+                                                                   QMimeDatabase::MatchExtension);
+            if (mime.name() == u"application/x-ms-dos-executable")
+                type = ByName{kind(kApplication)};
+            else if (!mime.isDefault())
+                type = ByName{ofMime(mime), mime.inherits(QStringLiteral("application/x-executable"))};
+        }
+        known = &c.known.emplace_back(std::move(type));
+        // The key may be read in place from a caller's buffer: the cache keeps a copy.
+        c.byExtension.insert(QByteArray(extension.constData(), extension.size()), known);
     }
-    // The key may be read in place from a caller's buffer: the cache keeps a copy.
-    return *c.byExtension.insert(QByteArray(extension.constData(), extension.size()), type);
+    if (short_) recent = {bytes, known};
+    return *known;
 }
 
 }  // namespace
 
-std::optional<FileType> fileTypeByName(QByteArrayView name)
+const FileType* fileTypeByName(QByteArrayView name)
 {
     std::array<char, 16> buffer{};
     const QByteArray extension = extensionOf(name, buffer);
-    if (extension.isEmpty()) return std::nullopt;
+    if (extension.isEmpty()) return nullptr;
     const auto& known = byExtension(extension);
-    if (!known || known->mayRun) return std::nullopt;
-    return known->type;
+    if (!known || known->mayRun) return nullptr;
+    return &known->type;
 }
 
 std::optional<FileType> fileType(const QByteArray& posixPath) { return fileType(posixPath, -1, nullptr); }
@@ -137,7 +172,7 @@ std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat&
     if (S_ISBLK(st.st_mode)) return kind(QStringLiteral("inode/blockdevice"));
 
     const QByteArrayView fileName = QByteArrayView(posixPath).sliced(posixPath.lastIndexOf('/') + 1);
-    if (auto byName = fileTypeByName(fileName)) return byName;
+    if (const FileType* byName = fileTypeByName(fileName)) return *byName;
     // Only a file with an execute bit is opened to see whether it runs.
     const bool runs = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && executableType(posixPath) != 0;
     std::array<char, 16> buffer{};

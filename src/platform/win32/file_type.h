@@ -31,8 +31,9 @@ std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, cons
 std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st);
 
 // The type a regular file has by its name alone, when the name settles it (its
-// extension is known and it is no script or program that might run).
-std::optional<FileType> fileTypeByName(QByteArrayView name);
+// extension is known and it is no script or program that might run); null
+// otherwise. It stays valid until the user's language changes.
+const FileType* fileTypeByName(QByteArrayView name);
 
 // 0x4550 ("PE") for an ELF program, 0x5A4D ("MZ") for a script and a DOS or
 // Windows program, 0 for anything else; ELF and scripts need an execute bit.

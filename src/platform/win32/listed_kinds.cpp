@@ -16,6 +16,8 @@ struct Listing {
     QByteArray posixFolder;
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
     int folderFd = -1;
+    uint64_t search = 0;  // the open search's number, 0 when none
+    uint64_t searches = 0;
     // the latest name returned, when its lstat was asked for ahead
     std::shared_ptr<StatBatch> aheadBatch;
     size_t aheadIndex = 0;
@@ -40,6 +42,7 @@ QByteArrayView nameInFolder(const QByteArray& windowsPath)
 void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int folderFd)
 {
     latest().folderFd = folderFd;
+    latest().search = ++latest().searches;
     latest().folder = windowsFolder;
     latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
     latest().others.clear();
@@ -50,10 +53,13 @@ void end(int folderFd)
 {
     if (latest().folderFd != folderFd) return;
     latest().folderFd = -1;
+    latest().search = 0;
     latest().aheadBatch.reset();
 }
 
 int openFolderFd() { return latest().folderFd; }
+
+uint64_t openSearch() { return latest().search; }
 
 void note(const char* name, bool regular)
 {

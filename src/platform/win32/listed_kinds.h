@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,9 @@ void end(int folderFd);
 // The open folder of the latest search while that search is open, else -1: a
 // name it returned is looked at there, one path component instead of the path.
 int openFolderFd();
+// A number for the latest search while it is open, new with every search; 0
+// when none is open.
+uint64_t openSearch();
 class StatBatch;
 
 // The search returned name (as it gave it, mapped); regular says d_type named a

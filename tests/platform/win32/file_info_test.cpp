@@ -132,6 +132,16 @@ TEST_F(ShellFiles, TypeNamesInTheUsersLanguage)
     EXPECT_EQ(typeName(ask(at("run"))), QStringLiteral("Application")) << "the group name is not translated";
     QLocale::setDefault(previous);
     EXPECT_EQ(typeName(ask(at("photo.jpg"))), QStringLiteral("JPEG image"));
+
+    // During a search the language is looked at once; a change after it ends is followed.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    WIN32_FIND_DATAA record{};
+    const HANDLE search = FindFirstFileA("C:\\*", &record);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(typeName(ask(at("photo.jpg"))), QStringLiteral("imagen JPEG"));
+    FindClose(search);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(typeName(ask(at("photo.jpg"))), QStringLiteral("JPEG image"));
 }
 
 TEST_F(ShellFiles, RefusedQueries)
