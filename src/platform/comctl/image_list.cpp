@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <array>
+#include <cstdint>
 #include <deque>
 
 namespace qm {
@@ -12,10 +14,14 @@ namespace qm {
 struct ListImages::Impl {
     std::deque<ListImage> images;
     QHash<QString, size_t> byKey;  // non-empty keys only
-    // The latest key found: a scan asks for a few shared type-name texts over
-    // and over, which are then recognised without hashing them.
-    QString lastKey;
-    size_t lastIndex = 0;
+    // Keys found lately, by where their text lives: a scan asks for a few shared
+    // type-name texts over and over, which are then recognised without hashing.
+    struct Recent {
+        QString key;
+        size_t index = 0;
+    };
+    std::array<Recent, 8> recent;
+    Recent& recentFor(const QString& key) { return recent[(reinterpret_cast<uintptr_t>(key.constData()) >> 4) % recent.size()]; }
 };
 
 ListImages::ListImages(ImageList& owner) : owner_(owner), d_(std::make_shared<Impl>()) {}
@@ -24,7 +30,7 @@ void ListImages::Clear()
 {
     d_->images.clear();
     d_->byKey.clear();
-    d_->lastKey.clear();
+    d_->recent = {};
     ++owner_.generation_;
 }
 
@@ -52,11 +58,11 @@ ListImage& ListImages::Add(const QString& key, const Picture& picture)
 
 ListImage& ListImages::operator()(const QString& key)
 {
-    if (!key.isEmpty() && key.isSharedWith(d_->lastKey)) return d_->images[d_->lastIndex];
+    Impl::Recent& recent = d_->recentFor(key);
+    if (key.isSharedWith(recent.key)) return d_->images[recent.index];
     const auto it = d_->byKey.constFind(key);
     if (it == d_->byKey.constEnd()) Raise(kErrElementNotFound);
-    d_->lastKey = key;
-    d_->lastIndex = *it;
+    recent = {key, *it};
     return d_->images[*it];
 }
 

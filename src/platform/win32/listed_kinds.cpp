@@ -95,6 +95,9 @@ QByteArray listedPosixPath(const QByteArray& windowsPath)
 {
     const QByteArrayView name = nameInFolder(windowsPath);
     if (name.isEmpty()) return {};
+    // A mapped character (U+F001 to U+F07F) starts with the byte 0xEF in UTF-8:
+    // a name without one is its own POSIX name.
+    if (!name.contains(char(0xEF))) return latest().posixFolder + QByteArray::fromRawData(name.data(), name.size());
     const QByteArray bytes = name.toByteArray();
     const QString shown = FromAnsi(bytes);
     const QString posix = drives::PosixName(shown);
