@@ -36,6 +36,7 @@ struct Chunk {
     struct Entry {
         size_t name;  // offset in names
         unsigned char type;
+        bool mapped;   // NeedsWindowsName
         size_t asked;  // index in the batch, or kNotAsked
     };
     static constexpr size_t kNotAsked = ~size_t(0);
@@ -79,7 +80,7 @@ void fill(WIN32_FIND_DATAA* record, const Search& search, const Chunk& chunk, co
     }
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    const bool mapped = drives::NeedsWindowsName(name);
+    const bool mapped = entry.mapped;
     if (mapped) {
         CopyToAnsiField(drives::WindowsName(FromAnsi(name)), record->cFileName, sizeof record->cFileName);
     } else {
@@ -95,9 +96,9 @@ void fill(WIN32_FIND_DATAA* record, const Search& search, const Chunk& chunk, co
 
 // A regular file that its name does not type is looked at on disk; one whose
 // name is mapped is left to the lookup by its shown name.
-bool worthAskingAhead(const char* name, unsigned char type)
+bool worthAskingAhead(const char* name, unsigned char type, bool mapped)
 {
-    return type == DT_REG && !drives::NeedsWindowsName(name) && !shell::fileTypeByName(QByteArrayView(name));
+    return type == DT_REG && !mapped && !shell::fileTypeByName(QByteArrayView(name));
 }
 
 void readChunk(Search& search)
@@ -112,12 +113,13 @@ void readChunk(Search& search)
             break;
         }
         if (isDots(entry->d_name) || !WildcardMatch(search.pattern.constData(), entry->d_name)) continue;
+        const bool mapped = drives::NeedsWindowsName(entry->d_name);
         size_t asked = Chunk::kNotAsked;
-        if (lookAhead && worthAskingAhead(entry->d_name, entry->d_type)) {
+        if (lookAhead && worthAskingAhead(entry->d_name, entry->d_type, mapped)) {
             if (!chunk.batch) chunk.batch = std::make_shared<listing::StatBatch>(::dirfd(search.dir));
             asked = chunk.batch->add(entry->d_name);
         }
-        chunk.entries.push_back({chunk.names.size(), entry->d_type, asked});
+        chunk.entries.push_back({chunk.names.size(), entry->d_type, mapped, asked});
         chunk.names.append(entry->d_name).push_back('\0');
     }
     if (chunk.batch) listing::StatBatch::submit(chunk.batch);
