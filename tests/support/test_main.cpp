@@ -1,5 +1,6 @@
 // Shared main of the test programs: a QApplication on the offscreen platform and
 // a fatal-failure handler that records instead of ending the process.
+#include "platform/core/call_log.h"
 #include "platform/core/failure.h"
 #include "support/fixture.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // The test programs live below the build tree's top, where the decoder process is.
     if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
     QApplication app(argc, argv);
+    qm::CallLog::setRecording(true);  // the tests count the platform calls
     qm::SetFatalHandler([](const qm::Failure& f) { qm::test::lastFatal() = f.number(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -14,9 +14,15 @@ std::vector<Entry>& log()
     static std::vector<Entry> entries;
     return entries;
 }
+bool recording = false;
 }  // namespace
 
-void CallLog::record(const QString& name, const QString& detail) { log().push_back({name, detail}); }
+void CallLog::record(const QString& name, const QString& detail)
+{
+    if (recording) log().push_back({name, detail});
+}
+
+void CallLog::setRecording(bool on) { recording = on; }
 
 QStringList CallLog::entries()
 {

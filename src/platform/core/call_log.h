@@ -9,8 +9,11 @@ namespace qm {
 
 struct CallLog {
     // name: the call ("UpdateWindow", "SendMessageA", "Clipboard.Clear", "DoEvents",
-    // "ShellExecuteA", ...); detail: its arguments as text.
+    // "ShellExecuteA", ...); detail: its arguments as text. Kept only while
+    // recording: the program itself never reads the log, which would otherwise
+    // grow with every repaint of every scan.
     static void record(const QString& name, const QString& detail = {});
+    static void setRecording(bool on);  // off until a test turns it on
     static QStringList entries();                 // "name detail" or "name"
     static int count(const QString& name);        // entries with that call name
     static QStringList named(const QString& name); // details of that call, in order

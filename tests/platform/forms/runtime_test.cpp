@@ -33,5 +33,18 @@ TEST(Runtime, DoEventsHandlesWhatIsPending)
     EXPECT_EQ(CallLog::entries(), QStringList{u"DoEvents"_s});
 }
 
+// The program does not record: a long session of scans would keep every call.
+TEST(Runtime, CallsAreKeptOnlyWhileRecording)
+{
+    CallLog::clear();
+    CallLog::setRecording(false);
+    DoEvents();
+    Clipboard::Clear();
+    CallLog::setRecording(true);
+    EXPECT_TRUE(CallLog::entries().isEmpty());
+    DoEvents();
+    EXPECT_EQ(CallLog::entries(), QStringList{u"DoEvents"_s});
+}
+
 }  // namespace
 }  // namespace qm::test
