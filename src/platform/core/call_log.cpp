@@ -14,15 +14,17 @@ std::vector<Entry>& log()
     static std::vector<Entry> entries;
     return entries;
 }
-bool recording = false;
+bool recordingOn = false;
 }  // namespace
 
 void CallLog::record(const QString& name, const QString& detail)
 {
-    if (recording) log().push_back({name, detail});
+    if (recordingOn) log().push_back({name, detail});
 }
 
-void CallLog::setRecording(bool on) { recording = on; }
+void CallLog::setRecording(bool on) { recordingOn = on; }
+
+bool CallLog::recording() { return recordingOn; }
 
 QStringList CallLog::entries()
 {

@@ -14,6 +14,7 @@ struct CallLog {
     // grow with every repaint of every scan.
     static void record(const QString& name, const QString& detail = {});
     static void setRecording(bool on);  // off until a test turns it on
+    static bool recording();
     static QStringList entries();                 // "name detail" or "name"
     static int count(const QString& name);        // entries with that call name
     static QStringList named(const QString& name); // details of that call, in order

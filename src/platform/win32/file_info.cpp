@@ -48,12 +48,12 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
     if (!type) {
         if (const QByteArray listed = listing::listedPosixPath(windowsPath); !listed.isEmpty()) {
             // The name on disk: a mapped name differs from the one shown.
-            const QByteArray onDisk = listed.mid(listed.lastIndexOf('/') + 1);
+            const QByteArrayView onDisk = QByteArrayView(listed).sliced(listed.lastIndexOf('/') + 1);
             struct stat st {};
             if (const auto looked = listing::lookedAhead(onDisk, st))
                 onDiskType = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
             else
-                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.constData());
+                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.data());  // ends the path: NUL-terminated
         }
         if (!onDiskType) {
             const auto resolved = drives::toPosix(FromAnsi(windowsPath));

@@ -76,10 +76,10 @@ void note(const char* name, bool regular, const std::shared_ptr<StatBatch>& batc
     l.aheadName = name;
 }
 
-std::optional<int> lookedAhead(const QByteArray& name, struct stat& st)
+std::optional<int> lookedAhead(QByteArrayView name, struct stat& st)
 {
     const Listing& l = latest();
-    if (!l.aheadBatch || QByteArrayView(l.aheadName.data(), qsizetype(l.aheadName.size())) != QByteArrayView(name))
+    if (!l.aheadBatch || QByteArrayView(l.aheadName.data(), qsizetype(l.aheadName.size())) != name)
         return std::nullopt;
     return l.aheadBatch->take(l.aheadIndex, st) ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <sys/stat.h>
 
@@ -33,7 +34,7 @@ void note(const char* name, bool regular);
 void note(const char* name, bool regular, const std::shared_ptr<StatBatch>& batch, size_t index);
 // When name (on disk) is the latest one the search returned and its lstat was
 // asked for ahead: what that lstat returned, with st filled on 0.
-std::optional<int> lookedAhead(const QByteArray& name, struct stat& st);
+std::optional<int> lookedAhead(QByteArrayView name, struct stat& st);
 // True when windowsPath lies in the folder of the latest search (so its drive was
 // ready) and that search did not list it as anything but a regular file.
 bool inListedFolderAndNotOther(const QByteArray& windowsPath);
