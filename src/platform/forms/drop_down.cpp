@@ -1,0 +1,25 @@
+#include "platform/forms/drop_down.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+
+namespace qm {
+
+bool DropDown::hasPopupList() const { return findChild<QAbstractItemView*>() != nullptr; }
+
+void DropDown::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && !shown_ && !hasPopupList()) {
+        QWidget::changeEvent(event);  // repaint and geometry update, no list
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
+void DropDown::showEvent(QShowEvent* event)
+{
+    shown_ = true;
+    QComboBox::showEvent(event);
+}
+
+}  // namespace qm
