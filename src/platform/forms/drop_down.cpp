@@ -10,7 +10,10 @@ bool DropDown::hasPopupList() const { return findChild<QAbstractItemView*>() != 
 void DropDown::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange && !shown_ && !hasPopupList()) {
-        QWidget::changeEvent(event);  // repaint and geometry update, no list
+        // What a plain widget does on a font change; the combo box's own
+        // handling would make the list.
+        update();
+        updateGeometry();
         return;
     }
     QComboBox::changeEvent(event);
