@@ -3,15 +3,11 @@
 #include "main_window/explorer_form.h"
 
 #include "main_window/window_pictures.h"
-#include "platform/core/failure.h"
 #include "platform/core/picture.h"
-#include "platform/drives/drives.h"
 #include "platform/forms/accessible_name.h"
 #include "platform/forms/control.h"
 #include "platform/picture/load_picture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QWidget>
 
 namespace qm {
@@ -66,16 +62,6 @@ void ExplorerForm::layOutControls()
     Dir1.setBounds(120, 480, 3375, 1215);
     Dir1.setTabIndex(2);
     Dir1.setBackColor(kInfoBk);
-
-    // The drive and folder lists start on the program's current folder.
-    if (const auto here = drives::toWindows(QFile::encodeName(QDir::currentPath()))) {
-        try {
-            drvList.setDrive(*here);
-            Dir1.setPath(*here);
-        } catch (const Failure&) {
-            // A drive that is not ready leaves the lists on their first drive.
-        }
-    }
 
     for (PictureBox* box : {&pixSmall, &pixDummy}) {
         box->setVisible(false);

@@ -118,6 +118,41 @@ TEST_P(StartFolderTest, ListsTheRootOfCOnceInAscendingOrder)
 INSTANTIATE_TEST_SUITE_P(StartUp, StartFolderTest, ::testing::ValuesIn(kStartCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Before the start-up runs, the drive and folder lists stand on the program's
+// working folder; outside every drive, on the first drive and no folder.
+struct WorkingFolderCase {
+    const char* name;
+    const char* drive;    // "C", "D", or "" for a folder outside every drive
+    const char* workDir;  // relative to that drive's folder
+    const char* driveText;
+    const char* folder;
+};
+void PrintTo(const WorkingFolderCase& row, std::ostream* os) { *os << row.name; }
+
+class WorkingFolderTest : public StartUpTest, public ::testing::WithParamInterface<WorkingFolderCase> {};
+
+const WorkingFolderCase kWorkingFolderCases[] = {
+    {"RootOfC", "C", "", "c:", "C:\\"},
+    {"SubFolderOfC", "C", "fotos", "c:", "C:\\fotos"},
+    {"OtherDrive", "D", "", "d:", "D:\\"},
+    {"OutsideEveryDrive", "", "", "c:", ""},
+};
+
+TEST_P(WorkingFolderTest, ListsStandOnItBeforeTheStartUp)
+{
+    const WorkingFolderCase& row = GetParam();
+    Sandbox outside;
+    const QByteArray drive(row.drive);
+    createOn(drive == "C" ? c : drive == "D" ? d : outside, row.workDir);
+
+    EXPECT_TRUE(window->drvList.Drive().startsWith(QString::fromLatin1(row.driveText)));
+    EXPECT_EQ(window->Dir1.Path(), QString::fromLatin1(row.folder));
+    EXPECT_EQ(window->CurrentPath, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, WorkingFolderTest, ::testing::ValuesIn(kWorkingFolderCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(StartUpTest, FirstFilterSelectionFindsNoFolderYet)
 {
     create();

@@ -1,6 +1,7 @@
 #include "platform/forms/combo_box.h"
 
 #include "platform/core/failure.h"
+#include "platform/forms/drop_down.h"
 #include "platform/forms/user_action.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@ constexpr int kErrInvalidArrayIndex = 381;
 QComboBox* combo(QWidget* widget) { return static_cast<QComboBox*>(widget); }
 }  // namespace
 
-ComboBox::ComboBox(Form& form) : Control(form, new QComboBox)
+ComboBox::ComboBox(Form& form) : Control(form, new DropDown)
 {
     QComboBox* box = combo(widget());
     box->setEditable(false);

@@ -2,6 +2,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/forms/drop_down.h"
 #include "platform/forms/user_action.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ int rowOf(QChar letter)
 }  // namespace
 
 // Starts on the drive that holds the working folder, as the folder list does.
-DriveListBox::DriveListBox(Form& form) : Control(form, new QComboBox)
+DriveListBox::DriveListBox(Form& form) : Control(form, new DropDown)
 {
     QComboBox* box = combo(widget());
     box->setEditable(false);
