@@ -29,7 +29,9 @@ void OrderedSlots::clear()
     size_ = 0;
 }
 
-void OrderedSlots::prefetch(uint32_t node, uint32_t level) const
+// The small helpers are inline: the library is built position-independent,
+// where the compiler keeps a plain member function a call.
+inline void OrderedSlots::prefetch(uint32_t node, uint32_t level) const
 {
     // A search in a large list finds the node out of the cache: asking for all
     // of its lines at once waits for memory about once, not once per step.
@@ -39,33 +41,33 @@ void OrderedSlots::prefetch(uint32_t node, uint32_t level) const
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
 }
 
-bool OrderedSlots::full(uint32_t node, uint32_t level) const
+inline bool OrderedSlots::full(uint32_t node, uint32_t level) const
 {
     return level == 0 ? leaves_[node].size == kLeafSlots : inners_[node].size == kFanout;
 }
 
-uint32_t OrderedSlots::sizeOf(uint32_t node, uint32_t level) const
+inline uint32_t OrderedSlots::sizeOf(uint32_t node, uint32_t level) const
 {
     return level == 0 ? leaves_[node].size : inners_[node].size;
 }
 
-OrderedSlots::Item OrderedSlots::lastOf(uint32_t node, uint32_t level) const
+inline OrderedSlots::Item OrderedSlots::lastOf(uint32_t node, uint32_t level) const
 {
     if (level == 0) return leaves_[node].items[leaves_[node].size - 1];
     return inners_[node].last[inners_[node].size - 1];
 }
 
-uint32_t OrderedSlots::parentOf(uint32_t node, uint32_t level) const
+inline uint32_t OrderedSlots::parentOf(uint32_t node, uint32_t level) const
 {
     return level == 0 ? leaves_[node].parent : inners_[node].parent;
 }
 
-void OrderedSlots::setParent(uint32_t node, uint32_t level, uint32_t parent)
+inline void OrderedSlots::setParent(uint32_t node, uint32_t level, uint32_t parent)
 {
     (level == 0 ? leaves_[node].parent : inners_[node].parent) = parent;
 }
 
-uint32_t OrderedSlots::indexIn(uint32_t parent, uint32_t child) const
+inline uint32_t OrderedSlots::indexIn(uint32_t parent, uint32_t child) const
 {
     const Inner& in = inners_[parent];
     return uint32_t(std::find(in.child.begin(), in.child.begin() + in.size, child) - in.child.begin());
@@ -401,7 +403,7 @@ uint32_t OrderedSlots::newInner()
     return uint32_t(inners_.size() - 1);
 }
 
-void OrderedSlots::setHome(uint32_t slot, uint32_t leaf)
+inline void OrderedSlots::setHome(uint32_t slot, uint32_t leaf)
 {
     if (slot >= home_.size()) home_.resize(std::max<size_t>(slot + 1, home_.size() * 2), kNone);
     home_[slot] = leaf;
