@@ -21,8 +21,6 @@ void OrderedSlots::clear()
     // The nodes' memory stays for the next fill, as the entries' does.
     leaves_.clear();
     inners_.clear();
-    freeLeaves_.clear();
-    freeInners_.clear();
     home_.clear();
     root_ = kNone;
     height_ = 0;
@@ -259,7 +257,7 @@ void OrderedSlots::rebalance(uint32_t leaf)
     }
     // A root with one child gives way to it.
     while (height_ > 0 && inners_[root_].size == 1) {
-        freeInners_.push_back(root_);
+        inners_.free(root_);
         root_ = inners_[root_].child[0];
         --height_;
         setParent(root_, height_, kNone);
@@ -269,13 +267,13 @@ void OrderedSlots::rebalance(uint32_t leaf)
 void OrderedSlots::drop(uint32_t node, uint32_t level)
 {
     if (level > 0) {
-        freeInners_.push_back(node);
+        inners_.free(node);
         return;
     }
     const Leaf& leaf = leaves_[node];
     if (leaf.prev != kNone) leaves_[leaf.prev].next = leaf.next;
     if (leaf.next != kNone) leaves_[leaf.next].prev = leaf.prev;
-    freeLeaves_.push_back(node);
+    leaves_.free(node);
 }
 
 void OrderedSlots::merge(uint32_t parent, uint32_t index, uint32_t level)
@@ -379,28 +377,19 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order, const std::vector<
 
 uint32_t OrderedSlots::newLeaf()
 {
-    if (!freeLeaves_.empty()) {
-        const uint32_t node = freeLeaves_.back();
-        freeLeaves_.pop_back();
-        leaves_[node].size = 0;
-        leaves_[node].parent = leaves_[node].prev = leaves_[node].next = kNone;
-        return node;
-    }
-    leaves_.emplace_back();
-    return uint32_t(leaves_.size() - 1);
+    const uint32_t node = leaves_.add();
+    Leaf& leaf = leaves_[node];
+    leaf.size = 0;
+    leaf.parent = leaf.prev = leaf.next = kNone;
+    return node;
 }
 
 uint32_t OrderedSlots::newInner()
 {
-    if (!freeInners_.empty()) {
-        const uint32_t node = freeInners_.back();
-        freeInners_.pop_back();
-        inners_[node].size = 0;
-        inners_[node].parent = kNone;
-        return node;
-    }
-    inners_.emplace_back();
-    return uint32_t(inners_.size() - 1);
+    const uint32_t node = inners_.add();
+    inners_[node].size = 0;
+    inners_[node].parent = kNone;
+    return node;
 }
 
 inline void OrderedSlots::setHome(uint32_t slot, uint32_t leaf)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/comctl/natural_key.h"
+#include "platform/comctl/node_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -101,10 +102,8 @@ private:
     uint32_t newInner();
     void setHome(uint32_t slot, uint32_t leaf);
 
-    std::vector<Leaf> leaves_;
-    std::vector<Inner> inners_;
-    std::vector<uint32_t> freeLeaves_;
-    std::vector<uint32_t> freeInners_;
+    NodePool<Leaf> leaves_;
+    NodePool<Inner> inners_;
     std::vector<uint32_t> home_;  // kNone for slots not in the order
     uint32_t root_ = kNone;
     uint32_t height_ = 0;  // inner levels above the leaves
