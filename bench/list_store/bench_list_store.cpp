@@ -33,10 +33,12 @@ std::vector<QString> names(int count)
 
 double fillMs(const std::vector<QString>& texts, int runs)
 {
+    // One store, emptied before each fill, as a list view keeps its own.
     std::vector<double> times;
+    qm::ListStore store;
+    store.sortBy(0, false);
     for (int run = 0; run < runs; ++run) {
-        qm::ListStore store;
-        store.sortBy(0, false);
+        store.clear();
         times.push_back(qm::bench::ms([&] {
             for (const QString& text : texts) store.add(text);
         }));
