@@ -15,7 +15,8 @@ const QString& ListStore::columnText(const Entry& e, int column) const
     return empty;
 }
 
-bool ListStore::less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const
+// Inline, so that a sorted insert's search has it in its loop and not as a call.
+inline bool ListStore::less(const KeyPrefix& keyA, uint32_t a, const KeyPrefix& keyB, uint32_t b) const
 {
     bool settled = false;
     const int c = keyA.compare(keyB, settled);

@@ -23,8 +23,13 @@ struct KeyPrefix {
     uint64_t high = 0;
     uint64_t low = 0;
     uint32_t length = 0;
-    explicit KeyPrefix(const QByteArray& key = {});
+    KeyPrefix() = default;
+    explicit KeyPrefix(const QByteArray& key);
     KeyPrefix(const char* key, qsizetype size);
+    constexpr KeyPrefix(uint64_t highBytes, uint64_t lowBytes, uint32_t keyLength)
+        : high(highBytes), low(lowBytes), length(keyLength)
+    {
+    }
     // <0, 0, >0 where the prefixes decide (always when a key fits in its
     // prefix); otherwise settled is false and the whole keys decide.
     int compare(const KeyPrefix& other, bool& settled) const

@@ -1,32 +1,33 @@
-// The display order of a list: item slots in a blocked vector with a Fenwick tree
-// over the block sizes, so the slot at a position, the position of a slot and an
-// insertion in order all cost about log n, and a whole new order or a clear is
-// linear.
+// The display order of a list: item slots in a counted B+-tree, so the slot at
+// a position, the position of a slot and an insertion in order all cost about
+// log n, a whole new order is linear and a clear is constant.
 //
-//   blocks_  [ 7 3 9 .. ] [ 12 0 4 .. ] [ .. ]   runs of at most kMaxBlock slots
-//   tree_    Fenwick sums of the block sizes: position <-> (block, offset)
-//   home_    slot -> its block, so finding a slot needs no comparison
-//   lasts_   [ .. 9 ] [ .. 4 ]   each block's last slot, where a sorted insert looks first
+//   inner    count [ 40 | 37 | 52 ]  last [ e | k | r ]  one entry per child
+//                    |      |      |
+//   leaves       [a .. e] [f .. k] [l .. r]   linked left to right for visiting
+//   home_    slot -> its leaf, so finding a slot needs no comparison
 //
-// Each slot's sort-key prefix sits next to it, in its block and among the
-// lasts, so a sorted insert's search reads adjacent memory and not one random
-// entry per step.
+// Each slot's sort-key prefix sits next to it, in its leaf and as a child's
+// last in the inner nodes, so a sorted insert reads a few cache lines per level
+// and never an entry elsewhere. Small nodes keep what an insert moves under a
+// kilobyte: in a large list that move, not the search, was the cost.
 #pragma once
 
 #include "platform/comctl/natural_key.h"
+#include "platform/comctl/node_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace qm {
 
 class OrderedSlots {
 public:
-    static constexpr size_t kMaxBlock = 512;
+    static constexpr uint32_t kLeafSlots = 64;
+    static constexpr uint32_t kFanout = 64;  // children of an inner node
 
     size_t size() const { return size_; }
     void clear();
@@ -48,50 +49,83 @@ public:
     void visit(size_t from, size_t count, F f) const;
 
 private:
-    struct Block {
-        std::vector<uint32_t> ids;
-        std::vector<KeyPrefix> keys;  // by position, as ids
-        size_t index = 0;
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // A slot and its key prefix in 24 bytes: the slot takes the prefix's padding.
+    struct Item {
+        uint64_t high;
+        uint64_t low;
+        uint32_t length;
+        uint32_t slot;
+        KeyPrefix key() const { return {high, low, length}; }
+    };
+    static Item item(uint32_t slot, const KeyPrefix& key) { return {key.high, key.low, key.length, slot}; }
+
+    struct Leaf {
+        uint32_t size = 0;
+        uint32_t parent = kNone;
+        uint32_t prev = kNone;  // neighbouring leaves in the order
+        uint32_t next = kNone;
+        std::array<Item, kLeafSlots> items;
+    };
+    struct Inner {
+        uint32_t size = 0;  // children
+        uint32_t parent = kNone;
+        std::array<uint32_t, kFanout> child;  // leaves_ or inners_, by level
+        std::array<uint32_t, kFanout> count;  // slots under each child
+        std::array<Item, kFanout> last;       // each child's last slot
     };
 
-    std::pair<size_t, size_t> locate(size_t position) const;  // block, offset
-    size_t blockStart(size_t block) const;
-    void grow(size_t block, size_t offset, uint32_t slot, const KeyPrefix& key);
-    void setLast(size_t block);
-    void split(size_t block);
-    void newBlock(size_t at);
-    void reindex(size_t from);
-    void rebuildTree();
-    void addToTree(size_t block, std::ptrdiff_t delta);  // to the block's size
-    void setHome(uint32_t slot, Block* block);
+    // Where an item goes among n sorted ones: the first it comes before, or n.
+    struct Search {
+        uint32_t (*run)(const void* context, const Item* items, uint32_t n);
+        const void* context;
+        uint32_t operator()(const Item* items, uint32_t n) const { return run(context, items, n); }
+    };
 
-    std::vector<std::unique_ptr<Block>> blocks_;
-    std::vector<uint32_t> lasts_;  // each block's last slot, side by side for the search among blocks
-    std::vector<KeyPrefix> lastKeys_;  // and its key
-    std::vector<size_t> tree_;  // 1-based Fenwick tree over blocks_' sizes
-    std::vector<Block*> home_;
+    size_t insert(const Item& item, const Search& search);
+    std::pair<uint32_t, uint32_t> locate(size_t position) const;  // leaf, offset
+    void prefetch(uint32_t node, uint32_t level) const;
+    bool full(uint32_t node, uint32_t level) const;
+    uint32_t sizeOf(uint32_t node, uint32_t level) const;
+    Item lastOf(uint32_t node, uint32_t level) const;
+    uint32_t parentOf(uint32_t node, uint32_t level) const;
+    void setParent(uint32_t node, uint32_t level, uint32_t parent);
+    uint32_t indexIn(uint32_t parent, uint32_t child) const;
+    void growRoot();
+    void split(uint32_t parent, uint32_t index, uint32_t level, bool atEnd);
+    void merge(uint32_t parent, uint32_t index, uint32_t level);  // child index+1 into child index
+    void rebalance(uint32_t leaf);
+    void drop(uint32_t node, uint32_t level);
+    void refreshLasts(uint32_t leaf);
+    uint32_t newLeaf();
+    uint32_t newInner();
+    void setHome(uint32_t slot, uint32_t leaf);
+
+    NodePool<Leaf> leaves_;
+    NodePool<Inner> inners_;
+    std::vector<uint32_t> home_;  // kNone for slots not in the order
+    uint32_t root_ = kNone;
+    uint32_t height_ = 0;  // inner levels above the leaves
     size_t size_ = 0;
 };
 
 template <class Less>
 size_t OrderedSlots::insertSorted(uint32_t slot, const KeyPrefix& key, Less less)
 {
-    if (size_ == 0) {
-        newBlock(0);
-        grow(0, 0, slot, key);
-        return 0;
-    }
-    // The first position in [from, to) whose slot comes after the new one.
-    const auto firstAfter = [&](const std::vector<uint32_t>& ids, const std::vector<KeyPrefix>& keys) {
-        size_t from = 0;
-        size_t to = ids.size();
+    struct Context {
+        const KeyPrefix& key;
+        uint32_t slot;
+        Less& less;
+    };
+    const Context context{key, slot, less};
+    const auto firstAfter = [](const void* self, const Item* items, uint32_t n) {
+        const Context& c = *static_cast<const Context*>(self);
+        uint32_t from = 0;
+        uint32_t to = n;
         while (from < to) {
-            const size_t mid = from + (to - from) / 2;
-            // Both keys the next step may read are fetched while this one is compared:
-            // in a large list a block's keys are rarely in the cache.
-            __builtin_prefetch(&keys[from + (mid - from) / 2]);
-            __builtin_prefetch(&keys[std::min(to - 1, mid + 1 + (to - mid - 1) / 2)]);
-            if (less(key, slot, keys[mid], ids[mid])) {
+            const uint32_t mid = (from + to) / 2;
+            if (c.less(c.key, c.slot, items[mid].key(), items[mid].slot)) {
                 to = mid;
             } else {
                 from = mid + 1;
@@ -99,22 +133,17 @@ size_t OrderedSlots::insertSorted(uint32_t slot, const KeyPrefix& key, Less less
         }
         return from;
     };
-    // Blocks are never empty. The first block whose last slot comes after the new one; else the last block.
-    const size_t block = std::min(firstAfter(lasts_, lastKeys_), lasts_.size() - 1);
-    const size_t offset = firstAfter(blocks_[block]->ids, blocks_[block]->keys);
-    const size_t position = blockStart(block) + offset;
-    grow(block, offset, slot, key);
-    return position;
+    return insert(item(slot, key), Search{firstAfter, &context});
 }
 
 template <class F>
 void OrderedSlots::visit(size_t from, size_t count, F f) const
 {
     if (from >= size_) return;
-    auto [block, offset] = locate(from);
-    for (; count > 0 && block < blocks_.size(); ++block, offset = 0) {
-        const std::vector<uint32_t>& run = blocks_[block]->ids;
-        for (; count > 0 && offset < run.size(); ++offset, --count) f(run[offset]);
+    auto [leaf, offset] = locate(from);
+    for (; count > 0 && leaf != kNone; leaf = leaves_[leaf].next, offset = 0) {
+        const Leaf& run = leaves_[leaf];
+        for (; count > 0 && offset < run.size; ++offset, --count) f(run.items[offset].slot);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace qm {
@@ -111,6 +113,83 @@ TEST(ListStore, NamesAlikeAtTheStartSortWhileFilling)
         for (const char* text : sorted) expected.push_back(QString::fromUtf8(text));
         if (descending) std::reverse(expected.begin(), expected.end());
         EXPECT_EQ(texts, expected) << (descending ? "descending" : "ascending");
+    }
+}
+
+// Many entries kept in order while they are added and edited, against a plain
+// sort by the same rule (natural keys, then the texts, then the order of
+// adding), both ways. The names are alike well past their key prefixes, so
+// many comparisons need the whole keys, and come in case twins.
+TEST(ListStore, AKeptOrderMatchesAPlainSort)
+{
+    const char* const stems[] = {"Holiday Photos 2023 - ", "holiday photos 2023 - ", "scan ", "IMG_", ""};
+    for (const bool descending : {false, true}) {
+        ListStore store;
+        std::mt19937 rng(descending ? 3 : 4);
+        const auto name = [&] {
+            return QString::fromUtf8(stems[rng() % 5]) + QString::number(rng() % 700) +
+                   QString::fromUtf8(rng() % 2 ? ".jpg" : ".JPG");
+        };
+        std::vector<QString> texts;  // of the sort column, by slot
+        std::vector<QByteArray> keys;
+        const auto setText = [&](uint32_t slot, const QString& text) {
+            texts.resize(std::max<size_t>(texts.size(), slot + 1));
+            keys.resize(texts.size());
+            texts[slot] = text;
+            keys[slot] = NaturalKey(text);
+        };
+        const auto less = [&](uint32_t a, uint32_t b) {
+            int c = CompareNaturalKeys(keys[a], keys[b]);
+            if (c == 0) c = texts[a].compare(texts[b]);
+            if (c != 0) return descending ? c > 0 : c < 0;
+            return a < b;
+        };
+        const auto expectSorted = [&](const char* when) {
+            std::vector<uint32_t> expected(size_t(store.count()));
+            std::iota(expected.begin(), expected.end(), 0u);
+            std::sort(expected.begin(), expected.end(), less);
+            ASSERT_EQ(orderOf(store), expected) << when << (descending ? ", descending" : ", ascending");
+        };
+        store.sortBy(2, descending);
+        const auto edit = [&](uint32_t slot) {
+            const QString text = name();
+            store.setSub(slot, 2, text);
+            setText(slot, text);
+        };
+        for (int i = 0; i < 1500; ++i) {
+            const uint32_t slot = store.add(name());
+            setText(slot, QString());
+            edit(slot);
+            edit(uint32_t(rng() % uint32_t(store.count())));
+        }
+        expectSorted("edited");
+        for (uint32_t s = 0; s < uint32_t(store.count()); ++s) setText(s, store.entry(s).text);
+        store.sortBy(0, descending);
+        for (int i = 0; i < 4000; ++i) {
+            const QString text = name();
+            const uint32_t slot = store.add(text);
+            setText(slot, text);
+            if (i % 7 == 0) {
+                int before = 0;
+                for (uint32_t s = 0; s < uint32_t(store.count()); ++s) before += less(s, slot) ? 1 : 0;
+                ASSERT_EQ(store.position(slot), before) << "right after adding " << i;
+            }
+            if (i % 11 == 0) {
+                ASSERT_EQ(store.slotAt(store.position(slot)), slot);
+            }
+        }
+        expectSorted("filled");
+        // Adds just before sorting stops keep their places; later ones follow.
+        for (int i = 0; i < 3; ++i) {
+            const QString text = QString::fromUtf8(stems[0]) + QString::number(i);
+            setText(store.add(text), text);
+        }
+        store.stopSorting();
+        std::vector<uint32_t> expected(size_t(store.count()));
+        std::iota(expected.begin(), expected.end(), 0u);
+        std::sort(expected.begin(), expected.end(), less);
+        expected.push_back(store.add(QStringLiteral("appended")));
+        EXPECT_EQ(orderOf(store), expected);
     }
 }
 
