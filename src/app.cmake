@@ -19,9 +19,11 @@ add_library(qm_app STATIC
   list_commands/check_state.cpp)
 target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_scripting qm_picture qm_start_path qm_drives qm_core
                                     Qt6::Widgets)
+qm_shared_headers(qm_app)
 
 qt_add_executable(quelmaro main.cpp)
 target_link_libraries(quelmaro PRIVATE qm_app)
+qm_shared_headers(quelmaro)
 set_target_properties(quelmaro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 include(GNUInstallDirs)
