@@ -77,9 +77,15 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
 
 # Closes the window as a user does (Alt+F4 through the window manager) and
 # requires a clean exit: a sanitizer report makes the exit status non-zero.
+# On a loaded machine the manager may not have activated the window when the key
+# comes, so the key goes to no window: the user would press it again.
 close_quelmaro() {
-  xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
-  for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for try in 1 2 3; do
+    [ "$try" -gt 1 ] && echo "note: Alt+F4 pressed again (try $try)" >&2
+    xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
+    for _ in $(seq 1 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null || break
+  done
   kill -0 "$app" 2>/dev/null && fail "the window did not close"
   local status=0
   wait "$app" || status=$?
