@@ -21,7 +21,10 @@ struct ListImages::Impl {
         size_t index = 0;
     };
     std::array<Recent, 8> recent;
-    Recent& recentFor(const QString& key) { return recent[(reinterpret_cast<uintptr_t>(key.constData()) >> 4) % recent.size()]; }
+    Recent& recentFor(const QString& key)
+    {
+        return recent[(reinterpret_cast<uintptr_t>(key.constData()) >> 4) % recent.size()];
+    }
 };
 
 ListImages::ListImages(ImageList& owner) : owner_(owner), d_(std::make_shared<Impl>()) {}

@@ -1,5 +1,7 @@
 #include "platform/comctl/natural_key.h"
 
+#include "platform/core/code_points.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ void buildKey(const QString& text, KeyBuffer& key)
         if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
             c = QChar::surrogateToUcs4(char16_t(c), *p++);
         if (c < 0x80)
-            appendUtf8(key, (c >= 'A' && c <= 'Z') ? c + 32 : c);
+            appendUtf8(key, LowerAsciiLetter(c));
         else
             appendUtf8(key, QChar::toCaseFolded(c));
     }

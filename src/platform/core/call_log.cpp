@@ -22,9 +22,12 @@ void CallLog::record(const QString& name, const QString& detail)
     if (recordingOn) log().push_back({name, detail});
 }
 
-void CallLog::setRecording(bool on) { recordingOn = on; }
+void CallLog::record(const QString& name, qint64 number)
+{
+    if (recordingOn) log().push_back({name, QString::number(number)});
+}
 
-bool CallLog::recording() { return recordingOn; }
+void CallLog::setRecording(bool on) { recordingOn = on; }
 
 QStringList CallLog::entries()
 {

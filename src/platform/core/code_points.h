@@ -43,6 +43,13 @@ inline bool HasSurrogates(const QString& text)
     return false;
 }
 
+// A to Z lowered, every other character kept.
+template <class Char>
+constexpr Char LowerAsciiLetter(Char c)
+{
+    return c >= Char('A') && c <= Char('Z') ? Char(c + 32) : c;
+}
+
 // Most file names are ASCII: only A to Z change. The text is lowered where it
 // is, copied only when it has capitals and is shared; false, and untouched,
 // when it is not ASCII.
@@ -56,8 +63,7 @@ inline bool LowerAscii(QString& text)
     }
     if (upper < 0) return true;
     char16_t* p = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = upper; i < text.size(); ++i)
-        if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
+    for (qsizetype i = upper; i < text.size(); ++i) p[i] = LowerAsciiLetter(p[i]);
     return true;
 }
 

@@ -78,7 +78,7 @@ void RaiseEvent(const std::function<void()>& procedure)
     try {
         procedure();
     } catch (const Failure& f) {
-        CallLog::record(QStringLiteral("UnhandledFailure"), QString::number(f.number()));
+        CallLog::record(QStringLiteral("UnhandledFailure"), f.number());
         if (fatalHandler())
             fatalHandler()(f);
         else

@@ -1,6 +1,7 @@
 #include "platform/drives/name_origin.h"
 
 #include "platform/core/ansi.h"
+#include "platform/core/code_points.h"
 #include "platform/drives/windows_names.h"
 
 namespace qm::drives {
@@ -28,9 +29,10 @@ struct Selected {
 bool sameAsciiFolded(const QString& text, const QByteArray& name)
 {
     if (text.size() != name.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (qsizetype i = 0; i < name.size(); ++i)
-        if (lower(text.at(i).unicode()) != lower(static_cast<unsigned char>(name[i]))) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto byte = char16_t(static_cast<unsigned char>(name[i]));
+        if (LowerAsciiLetter(text.at(i).unicode()) != LowerAsciiLetter(byte)) return false;
+    }
     return true;
 }
 

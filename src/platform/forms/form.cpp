@@ -85,7 +85,7 @@ void Form::setMousePointer(int pointer)
 {
     if (pointer != kPointerDefault && pointer != kPointerArrowHourglass) Raise(kErrInvalidPropertyValue,
                                                                                QStringLiteral("Invalid property value"));
-    CallLog::record(QStringLiteral("MousePointer"), QString::number(pointer));
+    CallLog::record(QStringLiteral("MousePointer"), pointer);
     if (pointer == d_->mousePointer) return;
     if (pointer == kPointerArrowHourglass)
         QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -53,7 +53,8 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
             if (const auto looked = listing::lookedAhead(onDisk, st))
                 onDiskType = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
             else
-                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.data());  // ends the path: NUL-terminated
+                // onDisk ends the path, so it is NUL-terminated.
+                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.data());
         }
         if (!onDiskType) {
             const auto resolved = drives::toPosix(FromAnsi(windowsPath));

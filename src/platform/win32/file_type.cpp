@@ -3,6 +3,7 @@
 #include "platform/win32/file_type.h"
 
 #include "platform/core/ansi.h"
+#include "platform/core/code_points.h"
 #include "platform/win32/listed_kinds.h"
 #include "platform/win32/system_image_list.h"
 
@@ -98,8 +99,7 @@ QByteArray extensionOf(QByteArrayView name, std::array<char, 16>& buffer)
     const QByteArrayView extension = name.sliced(dot + 1);
     if (extension.size() > qsizetype(buffer.size())) return extension.toByteArray().toLower();
     for (qsizetype i = 0; i < extension.size(); ++i) {
-        const char c = extension[i];
-        buffer[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        buffer[size_t(i)] = LowerAsciiLetter(extension[i]);
     }
     return QByteArray::fromRawData(buffer.data(), extension.size());
 }

@@ -16,8 +16,7 @@ struct Listing {
     QByteArray posixFolder;
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
     int folderFd = -1;
-    uint64_t search = 0;  // the open search's number, 0 when none
-    uint64_t searches = 0;
+    uint64_t searches = 0;  // begun so far; the latest is open while folderFd is set
     // the latest name returned, when its lstat was asked for ahead
     std::shared_ptr<StatBatch> aheadBatch;
     size_t aheadIndex = 0;
@@ -42,7 +41,7 @@ QByteArrayView nameInFolder(const QByteArray& windowsPath)
 void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int folderFd)
 {
     latest().folderFd = folderFd;
-    latest().search = ++latest().searches;
+    ++latest().searches;
     latest().folder = windowsFolder;
     latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
     latest().others.clear();
@@ -53,13 +52,12 @@ void end(int folderFd)
 {
     if (latest().folderFd != folderFd) return;
     latest().folderFd = -1;
-    latest().search = 0;
     latest().aheadBatch.reset();
 }
 
 int openFolderFd() { return latest().folderFd; }
 
-uint64_t openSearch() { return latest().search; }
+uint64_t openSearch() { return latest().folderFd >= 0 ? latest().searches : 0; }
 
 void note(const char* name, bool regular)
 {
@@ -97,7 +95,8 @@ QByteArray listedPosixPath(const QByteArray& windowsPath)
     if (name.isEmpty()) return {};
     // A mapped character (U+F001 to U+F07F) starts with the byte 0xEF in UTF-8:
     // a name without one is its own POSIX name.
-    if (!name.contains(char(0xEF))) return latest().posixFolder + QByteArray::fromRawData(name.data(), name.size());
+    if (!name.contains(char(0xEF)))
+        return latest().posixFolder + QByteArray::fromRawData(name.data(), name.size());
     const QByteArray bytes = name.toByteArray();
     const QString shown = FromAnsi(bytes);
     const QString posix = drives::PosixName(shown);

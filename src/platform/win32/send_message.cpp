@@ -17,8 +17,7 @@ LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // ---- UpdateWindow: paints the pending changes now, not at the next turn of the event loop.
 BOOL UpdateWindow(HWND hWnd)
 {
-    // A scan repaints every few entries: no text is made unless it is kept.
-    if (CallLog::recording()) CallLog::record(QStringLiteral("UpdateWindow"), QString::number(hWnd));
+    CallLog::record(QStringLiteral("UpdateWindow"), hWnd);
     const WindowEntry* entry = handles::window(hWnd);
     if (!entry) return 0;
     if (entry->update) entry->update();
