@@ -41,6 +41,7 @@ double fillMs(const std::vector<QString>& texts, int runs)
         store.clear();
         times.push_back(qm::bench::ms([&] {
             for (const QString& text : texts) store.add(text);
+            store.settle();  // as the list view does when the fill ends
         }));
         if (store.count() != int(texts.size())) return -1;
     }

@@ -18,6 +18,8 @@ void ListCanvas::changed()
         this,
         [this] {
             refreshPosted_ = false;
+            // Back in the event loop a fill has ended: its entries take their places.
+            store_.settle();
             if (changedSinceRefresh_) refresh();
         },
         Qt::QueuedConnection);

@@ -3,7 +3,6 @@
 #include "platform/comctl/natural_key.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace qm {
 
@@ -46,8 +45,39 @@ uint32_t ListStore::add(const QString& text)
         order_.append(slot);
         return slot;
     }
-    insertSorted(slot, setKey(slot, columnText(e, sortColumn_)));
+    const KeyPrefix key = setKey(slot, columnText(e, sortColumn_));
+    if (order_.size() == 0 && waiting_.size() == slot) {
+        wait(slot, key);
+    } else {
+        insertSorted(slot, key);
+    }
     return slot;
+}
+
+void ListStore::wait(uint32_t slot, const KeyPrefix& key)
+{
+    waiting_.push_back({key, slot});
+    const auto before = [this](uint32_t a, uint32_t b) { return less(waiting_[a].key, a, waiting_[b].key, b); };
+    // Past the first screenful most adds end at this one comparison.
+    if (shown_.size() == kShown && !before(slot, shown_.back())) return;
+    shown_.insert(std::upper_bound(shown_.begin(), shown_.end(), slot, before), slot);
+    if (shown_.size() > kShown) shown_.pop_back();
+}
+
+void ListStore::settle() const
+{
+    if (waiting_.empty()) return;
+    std::sort(waiting_.begin(), waiting_.end(),
+              [this](const Waiting& a, const Waiting& b) { return less(a.key, a.slot, b.key, b.slot); });
+    std::vector<uint32_t> sorted(waiting_.size());
+    std::vector<KeyPrefix> keys(waiting_.size());
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        sorted[i] = waiting_[i].slot;
+        keys[i] = waiting_[i].key;
+    }
+    order_.assign(sorted, keys);
+    waiting_.clear();
+    shown_.clear();
 }
 
 KeyPrefix ListStore::setKey(uint32_t slot, const QString& text)
@@ -79,6 +109,7 @@ void ListStore::setSub(uint32_t slot, int index, const QString& text)
     touch(e);
     if (index != sortColumn_) return;
     // The sort column changed under a sorted entry: it moves to its new place.
+    settle();
     order_.erase(slot);
     insertSorted(slot, setKey(slot, text));
 }
@@ -91,6 +122,8 @@ void ListStore::setState(uint32_t slot, uint32_t bits)
 
 void ListStore::clear()
 {
+    waiting_.clear();
+    shown_.clear();
     order_.clear();
     entries_.clear();
 }
@@ -100,20 +133,17 @@ void ListStore::sortBy(int column, bool descending)
     // A column that no entry can have sorts like an empty one: by the order of adding.
     sortColumn_ = column >= 0 && column <= kSubItems ? column : kSubItems + 1;
     descending_ = descending;
-    std::vector<KeyPrefix> keys(entries_.size());
+    // Every entry waits, and is placed at once.
+    waiting_.clear();
+    shown_.clear();
     for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot)
-        keys[slot] = setKey(slot, columnText(entries_[slot], sortColumn_));
-    std::vector<uint32_t> sorted(entries_.size());
-    std::iota(sorted.begin(), sorted.end(), 0u);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](uint32_t a, uint32_t b) { return less(keys[a], a, keys[b], b); });
-    std::vector<KeyPrefix> sortedKeys(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) sortedKeys[i] = keys[sorted[i]];
-    order_.assign(sorted, sortedKeys);
+        waiting_.push_back({setKey(slot, columnText(entries_[slot], sortColumn_)), slot});
+    settle();
 }
 
 void ListStore::stopSorting()
 {
+    settle();
     sortColumn_ = -1;
     for (Entry& e : entries_) e.key.clear();
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -38,13 +39,31 @@ public:
     void setState(uint32_t slot, uint32_t bits);
     void clear();
 
-    int position(uint32_t slot) const { return int(order_.positionOf(slot)); }
-    uint32_t slotAt(int position) const { return order_.at(size_t(position)); }
+    int position(uint32_t slot) const
+    {
+        settle();
+        return int(order_.positionOf(slot));
+    }
+    uint32_t slotAt(int position) const
+    {
+        if (!waiting_.empty() && size_t(position) < shown_.size()) return shown_[size_t(position)];
+        settle();
+        return order_.at(size_t(position));
+    }
     template <class F>
     void visit(int from, int count, F f) const
     {
+        const auto end = size_t(std::clamp<int64_t>(int64_t(from) + count, 0, this->count()));
+        if (!waiting_.empty() && end <= shown_.size()) {
+            for (size_t at = size_t(from); at < end; ++at) f(shown_[at]);
+            return;
+        }
+        settle();
         order_.visit(size_t(from), size_t(count), f);
     }
+    // Places the entries still waiting for their order; whatever needs more of
+    // the order than the first screen does it too.
+    void settle() const;
 
     // Sorts now by column (0 the text, n SubItems(n); others are empty), and from
     // then on keeps adds and edits of that column in order, until stopSorting.
@@ -59,9 +78,21 @@ private:
     KeyPrefix setKey(uint32_t slot, const QString& text);
     void insertSorted(uint32_t slot, const KeyPrefix& key);
     void touch(Entry& e) { e.version = ++versions_; }
+    void wait(uint32_t slot, const KeyPrefix& key);
+
+    // Sorted adds to an empty list wait unplaced, with the least kShown of them
+    // kept in order for the screen. A folder's fill then costs one sort when it
+    // ends, not a tree insert per entry that waits on memory in a large list.
+    struct Waiting {
+        KeyPrefix key;
+        uint32_t slot;
+    };
+    static constexpr size_t kShown = 1024;
 
     std::vector<Entry> entries_;
-    OrderedSlots order_;
+    mutable OrderedSlots order_;
+    mutable std::vector<Waiting> waiting_;  // by slot: every entry, while any waits
+    mutable std::vector<uint32_t> shown_;   // the first slots of the order, while any waits
     int sortColumn_ = -1;
     bool descending_ = false;
     uint32_t versions_ = 0;  // never reset, so a version is unique across clears

@@ -193,6 +193,123 @@ TEST(ListStore, AKeptOrderMatchesAPlainSort)
     }
 }
 
+// A sorted fill into an empty list: shuffled camera names with case twins and
+// equal texts, more than a screen holds. While it fills, the first places are
+// right; whatever then needs the rest of the order finds all of it right, and
+// later adds and edits keep it.
+struct PlacingCase {
+    const char* name;
+    void (*ask)(const ListStore& store);  // what needs the whole order
+};
+void PrintTo(const PlacingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StorePlacing : public ::testing::TestWithParam<PlacingCase> {};
+
+TEST_P(StorePlacing, AFillShowsItsFirstPlacesAndPlacesTheRestWhenAsked)
+{
+    for (const bool descending : {false, true}) {
+        ListStore store;
+        store.sortBy(0, descending);
+        std::vector<QString> texts;
+        std::vector<QByteArray> keys;
+        const auto less = [&](uint32_t a, uint32_t b) {
+            int c = CompareNaturalKeys(keys[a], keys[b]);
+            if (c == 0) c = texts[a].compare(texts[b]);
+            if (c != 0) return descending ? c > 0 : c < 0;
+            return a < b;
+        };
+        const auto expected = [&] {
+            std::vector<uint32_t> order(texts.size());
+            std::iota(order.begin(), order.end(), 0u);
+            std::sort(order.begin(), order.end(), less);
+            return order;
+        };
+        const auto addText = [&](const QString& text) {
+            texts.push_back(text);
+            keys.push_back(NaturalKey(text));
+            EXPECT_EQ(store.add(text), uint32_t(texts.size() - 1));
+        };
+        std::mt19937 rng(descending ? 11 : 12);
+        for (int i = 0; i < 3000; ++i) {
+            const unsigned n = rng() % 2500;
+            addText(QString::fromUtf8(rng() % 2 ? "IMG_" : "img_") + QString::number(n) + QStringLiteral(".jpg"));
+            if (i % 97 == 0) {
+                const std::vector<uint32_t> all = expected();
+                const size_t first = std::min<size_t>(all.size(), 40);
+                std::vector<uint32_t> shown;
+                store.visit(0, int(first), [&](uint32_t s) { shown.push_back(s); });
+                ASSERT_EQ(shown, std::vector<uint32_t>(all.begin(), all.begin() + long(first))) << "after " << i;
+                ASSERT_EQ(store.slotAt(int(first) - 1), all[first - 1]);
+            }
+        }
+        GetParam().ask(store);
+        ASSERT_EQ(orderOf(store), expected()) << (descending ? "descending" : "ascending");
+        for (int i = 0; i < 200; ++i) addText(QStringLiteral("IMG_") + QString::number(rng() % 2500));
+        const auto slot = uint32_t(rng() % uint32_t(texts.size()));
+        store.setSub(slot, 1, QStringLiteral("1 KB"));  // not the sort column: stays
+        EXPECT_EQ(orderOf(store), expected());
+        const std::vector<uint32_t> all = expected();
+        const auto at = size_t(std::find(all.begin(), all.end(), slot) - all.begin());
+        EXPECT_EQ(store.position(slot), int(at));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asks, StorePlacing,
+    ::testing::Values(PlacingCase{"a_visit_past_the_screen", [](const ListStore& s) { orderOf(s); }},
+                      PlacingCase{"a_position", [](const ListStore& s) { s.position(uint32_t(s.count() / 2)); }},
+                      PlacingCase{"the_last_slot", [](const ListStore& s) { s.slotAt(s.count() - 1); }},
+                      PlacingCase{"the_end_of_the_fill", [](const ListStore& s) { s.settle(); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// An edit of the sort column, a new sort or the end of sorting, while a fill
+// waits for its order, act on the whole of it.
+TEST(ListStore, EditsAndSortsWhileAFillWaitsActOnAllOfIt)
+{
+    std::vector<Row> rows;
+    std::vector<QByteArray> names;
+    for (int i = 0; i < 1500; ++i) names.push_back("pic" + QByteArray::number((i * 7919) % 1500) + ".jpg");
+    for (const QByteArray& name : names) rows.push_back({name.constData(), "jpeg image"});
+    const auto byName = [&](bool descending) {
+        std::vector<uint32_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const int c = CompareNaturalKeys(NaturalKey(QString::fromUtf8(rows[a].text)),
+                                             NaturalKey(QString::fromUtf8(rows[b].text)));
+            return descending ? c > 0 : c < 0;
+        });
+        return order;
+    };
+    {
+        ListStore store;
+        store.sortBy(0, false);
+        for (const Row& row : rows) add(store, row);
+        store.sortBy(0, true);
+        EXPECT_EQ(orderOf(store), byName(true)) << "sorted again the other way";
+    }
+    {
+        ListStore store;
+        store.sortBy(0, false);
+        for (const Row& row : rows) store.add(QString::fromUtf8(row.text));
+        store.stopSorting();
+        const uint32_t appended = store.add(QStringLiteral("aaa.jpg"));
+        std::vector<uint32_t> expected = byName(false);
+        expected.push_back(appended);
+        EXPECT_EQ(orderOf(store), expected) << "sorting stopped";
+    }
+    {
+        ListStore store;
+        store.sortBy(2, false);
+        for (const Row& row : rows) store.add(QString::fromUtf8(row.text));
+        store.setSub(0, 2, QStringLiteral("aaa"));  // every other type is empty: the first goes last
+        EXPECT_EQ(store.position(0), int(rows.size() - 1)) << "edited";
+        EXPECT_EQ(store.slotAt(0), 1u);
+    }
+}
+
 TEST(ListStore, AfterStopSortingAddsAreAppended)
 {
     ListStore store;
