@@ -56,8 +56,10 @@ uint32_t ListStore::add(const QString& text)
 
 void ListStore::wait(uint32_t slot, const KeyPrefix& key)
 {
-    waiting_.push_back({key, slot});
-    const auto before = [this](uint32_t a, uint32_t b) { return less(waiting_[a].key, a, waiting_[b].key, b); };
+    waiting_.push_back(OrderedSlots::item(slot, key));
+    const auto before = [this](uint32_t a, uint32_t b) {
+        return less(waiting_[a].key(), a, waiting_[b].key(), b);
+    };
     // Past the first screenful most adds end at this one comparison.
     if (shown_.size() == kShown && !before(slot, shown_.back())) return;
     shown_.insert(std::upper_bound(shown_.begin(), shown_.end(), slot, before), slot);
@@ -67,15 +69,10 @@ void ListStore::wait(uint32_t slot, const KeyPrefix& key)
 void ListStore::settle() const
 {
     if (waiting_.empty()) return;
+    using Item = OrderedSlots::Item;
     std::sort(waiting_.begin(), waiting_.end(),
-              [this](const Waiting& a, const Waiting& b) { return less(a.key, a.slot, b.key, b.slot); });
-    std::vector<uint32_t> sorted(waiting_.size());
-    std::vector<KeyPrefix> keys(waiting_.size());
-    for (size_t i = 0; i < waiting_.size(); ++i) {
-        sorted[i] = waiting_[i].slot;
-        keys[i] = waiting_[i].key;
-    }
-    order_.assign(sorted, keys);
+              [this](const Item& a, const Item& b) { return less(a.key(), a.slot, b.key(), b.slot); });
+    order_.assign(waiting_);
     waiting_.clear();
     shown_.clear();
 }
@@ -137,7 +134,7 @@ void ListStore::sortBy(int column, bool descending)
     waiting_.clear();
     shown_.clear();
     for (uint32_t slot = 0; slot < uint32_t(entries_.size()); ++slot)
-        waiting_.push_back({setKey(slot, columnText(entries_[slot], sortColumn_)), slot});
+        waiting_.push_back(OrderedSlots::item(slot, setKey(slot, columnText(entries_[slot], sortColumn_))));
     settle();
 }
 

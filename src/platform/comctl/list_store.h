@@ -83,16 +83,12 @@ private:
     // Sorted adds to an empty list wait unplaced, with the least kShown of them
     // kept in order for the screen. A folder's fill then costs one sort when it
     // ends, not a tree insert per entry that waits on memory in a large list.
-    struct Waiting {
-        KeyPrefix key;
-        uint32_t slot;
-    };
     static constexpr size_t kShown = 1024;
 
     std::vector<Entry> entries_;
     mutable OrderedSlots order_;
-    mutable std::vector<Waiting> waiting_;  // by slot: every entry, while any waits
-    mutable std::vector<uint32_t> shown_;   // the first slots of the order, while any waits
+    mutable std::vector<OrderedSlots::Item> waiting_;  // by slot: every entry, while any waits
+    mutable std::vector<uint32_t> shown_;              // the first slots of the order, while any waits
     int sortColumn_ = -1;
     bool descending_ = false;
     uint32_t versions_ = 0;  // never reset, so a version is unique across clears

@@ -320,7 +320,7 @@ void OrderedSlots::refreshLasts(uint32_t leaf)
     }
 }
 
-void OrderedSlots::assign(const std::vector<uint32_t>& order, const std::vector<KeyPrefix>& keys)
+void OrderedSlots::assign(const std::vector<Item>& order)
 {
     clear();
     if (order.empty()) return;
@@ -336,8 +336,8 @@ void OrderedSlots::assign(const std::vector<uint32_t>& order, const std::vector<
         Leaf& leaf = leaves_[node];
         leaf.size = uint32_t(std::min<size_t>(kLeafFill, order.size() - from));
         for (uint32_t i = 0; i < leaf.size; ++i) {
-            leaf.items[i] = item(order[from + i], keys.empty() ? KeyPrefix() : keys[from + i]);
-            setHome(order[from + i], node);
+            leaf.items[i] = order[from + i];
+            setHome(order[from + i].slot, node);
         }
         leaf.prev = prev;
         if (prev != kNone) leaves_[prev].next = node;

@@ -29,6 +29,16 @@ public:
     static constexpr uint32_t kLeafSlots = 64;
     static constexpr uint32_t kFanout = 64;  // children of an inner node
 
+    // A slot and its key prefix in 24 bytes: the slot takes the prefix's padding.
+    struct Item {
+        uint64_t high;
+        uint64_t low;
+        uint32_t length;
+        uint32_t slot;
+        KeyPrefix key() const { return {high, low, length}; }
+    };
+    static Item item(uint32_t slot, const KeyPrefix& key) { return {key.high, key.low, key.length, slot}; }
+
     size_t size() const { return size_; }
     void clear();
 
@@ -41,8 +51,7 @@ public:
     template <class Less>
     size_t insertSorted(uint32_t slot, const KeyPrefix& key, Less less);
     void erase(uint32_t slot);
-    // keys by position, or none for empty keys
-    void assign(const std::vector<uint32_t>& order, const std::vector<KeyPrefix>& keys = {});
+    void assign(const std::vector<Item>& order);  // items by position
 
     // Calls f(slot) for count slots from position on.
     template <class F>
@@ -51,15 +60,6 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    // A slot and its key prefix in 24 bytes: the slot takes the prefix's padding.
-    struct Item {
-        uint64_t high;
-        uint64_t low;
-        uint32_t length;
-        uint32_t slot;
-        KeyPrefix key() const { return {high, low, length}; }
-    };
-    static Item item(uint32_t slot, const KeyPrefix& key) { return {key.high, key.low, key.length, slot}; }
 
     struct Leaf {
         uint32_t size = 0;

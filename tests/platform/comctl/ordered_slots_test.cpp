@@ -76,8 +76,12 @@ TEST(OrderedSlots, AppendsAfterAnAssignedOrderStayBehindIt)
 {
     OrderedSlots order;
     std::vector<uint32_t> model;
-    for (uint32_t s = 0; s < 2000; ++s) model.push_back(1999 - s);
-    order.assign(model);
+    std::vector<OrderedSlots::Item> items;
+    for (uint32_t s = 0; s < 2000; ++s) {
+        model.push_back(1999 - s);
+        items.push_back(OrderedSlots::item(1999 - s, KeyPrefix()));
+    }
+    order.assign(items);
     for (uint32_t s = 2000; s < 3000; ++s) {
         order.append(s);
         model.push_back(s);
@@ -269,13 +273,10 @@ TEST(OrderedSlots, AnAssignedOrderTakesInsertsMovesAndErases)
 {
     Twin twin(5);
     for (int i = 0; i < 6000; ++i) twin.add(i);
-    std::vector<uint32_t> order;
-    std::vector<KeyPrefix> keys;
-    twin.order().visit(0, twin.size(), [&](uint32_t s) {
-        order.push_back(s);
-        keys.push_back(weightKey(int(s)));
-    });
-    twin.order().assign(order, keys);
+    std::vector<OrderedSlots::Item> order;
+    twin.order().visit(0, twin.size(),
+                       [&](uint32_t s) { order.push_back(OrderedSlots::item(s, weightKey(int(s)))); });
+    twin.order().assign(order);
     twin.expectSame();
     for (int i = 0; i < 6000; ++i) {
         twin.add(twin.randomWeight(6000));
