@@ -60,7 +60,6 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-
     struct Leaf {
         uint32_t size = 0;
         uint32_t parent = kNone;

@@ -269,9 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
 // waits for its order, act on the whole of it.
 TEST(ListStore, EditsAndSortsWhileAFillWaitsActOnAllOfIt)
 {
-    std::vector<Row> rows;
+    constexpr int kCount = 1500;  // past the first screenful
     std::vector<QByteArray> names;
-    for (int i = 0; i < 1500; ++i) names.push_back("pic" + QByteArray::number((i * 7919) % 1500) + ".jpg");
+    names.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) names.push_back("pic" + QByteArray::number((i * 7919) % kCount) + ".jpg");
+    std::vector<Row> rows;
+    rows.reserve(kCount);
     for (const QByteArray& name : names) rows.push_back({name.constData(), "jpeg image"});
     const auto byName = [&](bool descending) {
         std::vector<uint32_t> order(rows.size());
