@@ -7,6 +7,7 @@
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
 #include "dng_bytes.h"
+#include "../support/fresh_file.h"
 #include "../support/timing.h"
 #include "jpeg_files.h"
 #include "platform/core/failure.h"
@@ -49,6 +50,7 @@ double pairedRatio(int runs, const std::function<void()>& first, const std::func
 void preview(const QByteArray& path)
 {
     qm::SetPictureTargetSize(kPreviewBox);
+    qm::bench::freshen(path);  // decoded, not taken from the cache
     if (qm::LoadPictureFile(path).isEmpty()) fail("empty picture");
 }
 
@@ -108,6 +110,7 @@ int run()
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
     QCoreApplication app(argc, argv);
     try {
         return run();
