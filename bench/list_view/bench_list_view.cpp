@@ -60,6 +60,8 @@ Times run(qm::ListView& list, const QStringList& names, const QStringList& types
             batch = 0;
         }
     }
+    // Back in the event loop the list takes its whole order and repaints once.
+    QApplication::processEvents();
     Times t;
     t.fill = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
