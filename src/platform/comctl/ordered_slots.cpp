@@ -327,9 +327,19 @@ void OrderedSlots::assign(const std::vector<Item>& order)
     // Three quarters full, with room for the entries added in order afterwards.
     constexpr uint32_t kLeafFill = kLeafSlots / 4 * 3;
     constexpr uint32_t kInnerFill = kFanout / 4 * 3;
-    std::vector<uint32_t> level;
-    std::vector<uint32_t> counts;
-    std::vector<Item> lasts;
+    // One level's nodes in order, each with its slot count and last item.
+    struct Level {
+        std::vector<uint32_t> nodes;
+        std::vector<uint32_t> counts;
+        std::vector<Item> lasts;
+        void add(uint32_t node, uint32_t count, const Item& last)
+        {
+            nodes.push_back(node);
+            counts.push_back(count);
+            lasts.push_back(last);
+        }
+    };
+    Level level;
     uint32_t prev = kNone;
     for (size_t from = 0; from < order.size(); from += kLeafFill) {
         const uint32_t node = newLeaf();
@@ -342,36 +352,27 @@ void OrderedSlots::assign(const std::vector<Item>& order)
         leaf.prev = prev;
         if (prev != kNone) leaves_[prev].next = node;
         prev = node;
-        level.push_back(node);
-        counts.push_back(leaf.size);
-        lasts.push_back(leaf.items[leaf.size - 1]);
+        level.add(node, leaf.size, leaf.items[leaf.size - 1]);
     }
     // Each level groups the one below, until one node holds them all.
     height_ = 0;
-    while (level.size() > 1) {
-        std::vector<uint32_t> above;
-        std::vector<uint32_t> aboveCounts;
-        std::vector<Item> aboveLasts;
-        for (size_t from = 0; from < level.size(); from += kInnerFill) {
+    while (level.nodes.size() > 1) {
+        Level above;
+        for (size_t from = 0; from < level.nodes.size(); from += kInnerFill) {
             const uint32_t node = newInner();
             Inner& in = inners_[node];
-            in.size = uint32_t(std::min<size_t>(kInnerFill, level.size() - from));
-            for (uint32_t i = 0; i < in.size; ++i) {
-                in.child[i] = level[from + i];
-                in.count[i] = counts[from + i];
-                in.last[i] = lasts[from + i];
-                setParent(in.child[i], height_, node);
-            }
-            above.push_back(node);
-            aboveCounts.push_back(std::accumulate(in.count.begin(), in.count.begin() + in.size, 0u));
-            aboveLasts.push_back(in.last[in.size - 1]);
+            in.size = uint32_t(std::min<size_t>(kInnerFill, level.nodes.size() - from));
+            std::copy_n(&level.nodes[from], in.size, in.child.begin());
+            std::copy_n(&level.counts[from], in.size, in.count.begin());
+            std::copy_n(&level.lasts[from], in.size, in.last.begin());
+            for (uint32_t i = 0; i < in.size; ++i) setParent(in.child[i], height_, node);
+            const uint32_t count = std::accumulate(in.count.begin(), in.count.begin() + in.size, 0u);
+            above.add(node, count, in.last[in.size - 1]);
         }
         level = std::move(above);
-        counts = std::move(aboveCounts);
-        lasts = std::move(aboveLasts);
         ++height_;
     }
-    root_ = level[0];
+    root_ = level.nodes[0];
     size_ = order.size();
 }
 
