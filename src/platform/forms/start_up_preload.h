@@ -1,8 +1,9 @@
 // Start-up work the first controls wait for, overlapped: fontconfig's
 // configuration and font caches are read on a thread of their own while the
-// toolkit connects to the display, and the toolkit's font list is filled there
-// while the accessibility bridge waits for the session bus. It is the same
-// work the first controls would make the toolkit do, only sooner.
+// toolkit connects to the display, and that thread then connects the session
+// bus, which the accessibility bridge of the first control waits for, while
+// the main thread fills the toolkit's font list. It is the same work the first
+// controls would make the toolkit do, only sooner.
 #pragma once
 
 #include <atomic>
@@ -20,13 +21,15 @@ public:
     StartUpPreload& operator=(const StartUpPreload&) = delete;
 
     // Right after the application object, before the first control. Returns
-    // when both are done: fontconfig does not wait for a configuration another
-    // thread is reading, it reads its own.
+    // with the font list filled; the session bus may still be connecting.
+    // Once is enough: a second call returns at once.
     void applicationReady();
 
 private:
     std::binary_semaphore ready_{0};
+    std::binary_semaphore configured_{0};
     std::atomic<bool> abandoned_{false};
+    bool told_ = false;
     std::thread thread_;
 };
 
