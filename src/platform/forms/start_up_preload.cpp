@@ -6,18 +6,8 @@
 #include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
-#include <pthread.h>
-#include <sched.h>
 
 namespace qm {
-
-namespace {
-void setPolicy(std::thread& thread, int policy)
-{
-    const sched_param param{};
-    pthread_setschedparam(thread.native_handle(), policy, &param);
-}
-}  // namespace
 
 StartUpPreload::StartUpPreload()
     : thread_([this] {
@@ -30,11 +20,12 @@ StartUpPreload::StartUpPreload()
           // on its way. Made here, the delivery of the bus's messages is not
           // held back until the event loop runs, which the bridge does not need.
           QDBusConnection::sessionBus();
+          // The first text box lays out its empty document in the desktop's
+          // font before it gets its own; the fallback list found for that
+          // font's family is kept for every thread.
+          QFontMetrics(QGuiApplication::font()).height();
       })
 {
-    // While nobody waits for it, the read gives way to the constructor and to
-    // the display server answering it, which may share the processors with it.
-    setPolicy(thread_, SCHED_IDLE);
 }
 
 StartUpPreload::~StartUpPreload()
@@ -50,17 +41,11 @@ void StartUpPreload::applicationReady()
 {
     if (told_) return;
     told_ = true;
-    // Waited for now, the read goes on at the normal priority however busy the
-    // machine is; and the bus's thread, started from this one, inherits that.
-    setPolicy(thread_, SCHED_OTHER);
     ready_.release();
     // fontconfig does not wait for a configuration another thread is reading:
     // a font looked up before the read ends would read its own.
     configured_.acquire();
     QFontDatabase::families();
-    // The first text box lays out its empty document in the desktop's font
-    // before it gets its own.
-    QFontMetrics(QGuiApplication::font()).height();
 }
 
 }  // namespace qm

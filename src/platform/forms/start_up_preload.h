@@ -1,9 +1,10 @@
 // Start-up work the first controls wait for, overlapped: fontconfig's
 // configuration and font caches are read on a thread of their own while the
-// toolkit connects to the display, and that thread then connects the session
-// bus, which the accessibility bridge of the first control waits for, while
-// the main thread fills the toolkit's font list. It is the same work the first
-// controls would make the toolkit do, only sooner.
+// toolkit connects to the display. That thread then connects the session bus,
+// which the accessibility bridge of the first control waits for, while the main
+// thread fills the toolkit's font list, and then finds the desktop font's
+// fallback list while the first controls are made. It is the same work the
+// first controls would make the toolkit do, only sooner.
 #pragma once
 
 #include <atomic>
