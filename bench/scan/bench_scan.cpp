@@ -157,10 +157,6 @@ int main(int argc, char** argv)
     fill(large, 100'000);
     fill(huge, 1'000'000);
 
-    std::vector<double> floor(9);
-    for (double& t : floor) t = milliseconds([&] { readdirMatches(large); });
-    const double r = median(floor);
-
     useAsDriveC(root);
     auto window = startWindow();
 
@@ -168,9 +164,15 @@ int main(int argc, char** argv)
     std::vector<double> fills10k(7);
     for (double& t : fills10k) t = fillOnce(*window);
 
+    // The plain loop and the fill in turns, so that a neighbour's load on the
+    // machine falls on both alike.
     window->Dir1.setPath(QStringLiteral("C:\\100k"));
-    std::vector<double> fills(5), clears(5);
-    for (double& t : fills) t = fillOnce(*window);
+    std::vector<double> floor(7), fills(7), clears(5);
+    for (size_t i = 0; i < fills.size(); ++i) {
+        floor[i] = milliseconds([&] { readdirMatches(large); });
+        fills[i] = fillOnce(*window);
+    }
+    const double r = median(floor);
     const int listed = window->ListView1.listItems().Count();
     for (double& t : clears) t = clearOnce(*window);
 
