@@ -7,6 +7,7 @@
 //                                     not move the selection (Shift) / the cold one (<= 0.05)
 //   figure browse_cold_24mp_ms        the cold preview, median
 #include "../picture/jpeg_files.h"
+#include "../support/built_decoder.h"
 #include "../support/timing.h"
 #include "main_window/explorer_form.h"
 #include "platform/drives/drives.h"
@@ -91,7 +92,7 @@ int run()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
+    qm::bench::useBuiltDecoder();
     QApplication app(argc, argv);
     return run();
 }

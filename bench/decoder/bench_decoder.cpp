@@ -14,6 +14,7 @@
 //
 // Run with --peak <file> it is the loading process of the peak figures.
 #include "../picture/jpeg_files.h"
+#include "../support/built_decoder.h"
 #include "../support/timing.h"
 #include "../support/fresh_file.h"
 #include "../support/child_figure.h"
@@ -144,7 +145,7 @@ int run()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
+    qm::bench::useBuiltDecoder();
     QCoreApplication app(argc, argv);
     try {
         if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2]);

@@ -7,6 +7,7 @@
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
 #include "dng_bytes.h"
+#include "../support/built_decoder.h"
 #include "../support/fresh_file.h"
 #include "../support/timing.h"
 #include "jpeg_files.h"
@@ -110,7 +111,7 @@ int run()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
+    qm::bench::useBuiltDecoder();
     QCoreApplication app(argc, argv);
     try {
         return run();

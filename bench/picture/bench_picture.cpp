@@ -18,6 +18,7 @@
 //
 // Run with --peak <file> it is that child process.
 #include "jpeg_files.h"
+#include "../support/built_decoder.h"
 #include "../support/timing.h"
 #include "../support/fresh_file.h"
 #include "../support/child_figure.h"
@@ -125,7 +126,7 @@ int run()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QUELMARO_DECODER")) qputenv("QUELMARO_DECODER", QM_DECODER_PATH);
+    qm::bench::useBuiltDecoder();
     QCoreApplication app(argc, argv);
     try {
         if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2], argv[3]);

@@ -46,7 +46,7 @@ public:
     }
     uint32_t slotAt(int position) const
     {
-        if (!waiting_.empty() && size_t(position) < shown_.size()) return shown_[size_t(position)];
+        if (fromShown(size_t(position) + 1)) return shown_[size_t(position)];
         settle();
         return order_.at(size_t(position));
     }
@@ -54,7 +54,7 @@ public:
     void visit(int from, int count, F f) const
     {
         const auto end = size_t(std::clamp<int64_t>(int64_t(from) + count, 0, this->count()));
-        if (!waiting_.empty() && end <= shown_.size()) {
+        if (fromShown(end)) {
             for (size_t at = size_t(from); at < end; ++at) f(shown_[at]);
             return;
         }
@@ -79,6 +79,8 @@ private:
     void insertSorted(uint32_t slot, const KeyPrefix& key);
     void touch(Entry& e) { e.version = ++versions_; }
     void wait(uint32_t slot, const KeyPrefix& key);
+    // Whether the places before end can be read from shown_ without settling.
+    bool fromShown(size_t end) const { return !waiting_.empty() && end <= shown_.size(); }
 
     // Sorted adds to an empty list wait unplaced, with the least kShown of them
     // kept in order for the screen. A folder's fill then costs one sort when it
