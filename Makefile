@@ -4,9 +4,10 @@
 deps:
 	@scripts/install-deps
 
+# The program and its decoder process only: the tests are built by `make test`.
 build: deps
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default
+	@cmake --build --preset default --target quelmaro quelmaro-decoder
 
 run: build
 	@scripts/run

@@ -23,8 +23,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
 bus=$!
 trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
-for _ in $(seq 1 50); do [ -S "$work/run/bus" ] && break; sleep 0.1; done
-[ -S "$work/run/bus" ] || fail "no session bus: $(cat "$work/bus.log")"
+wait_until '[ -S "$work/run/bus" ]' || fail "no session bus: $(cat "$work/bus.log")"
 cp "$(dirname "$0")/atspi.py" "$work/bin/"
 atspi() { "${as_user[@]}" env HOME="$work/home" /usr/bin/python3 "$work/bin/atspi.py" "$@"; }
 
@@ -72,7 +71,7 @@ atspi press c.jpg || fail "no press action on c.jpg"
 name=$(shown_name)
 [ "$name" = C.jpg ] || fail "after pressing c.jpg the properties name '$name'"
 atspi press "Vista previa" || fail "no press action on the preview"
-for _ in $(seq 1 20); do [ -s "$work/opened" ] && break; sleep 0.25; done
+wait_opened
 [ "$(cat "$work/opened")" = "$work/c/c.jpg" ] || fail "pressing the preview opened: $(cat "$work/opened")"
 
 close_quelmaro

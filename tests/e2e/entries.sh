@@ -45,10 +45,8 @@ eventually 'focus_mark 28 42' || fail "no focus mark on the folder list's curren
 printf 'secret' | xclip -selection clipboard
 [ "$(clipboard)" = secret ] || fail "could not put text on the clipboard"
 click 100 260  # below the last entry
-for _ in $(seq 1 40); do [ -z "$(clipboard)" ] && break; sleep 0.25; done
-[ -z "$(clipboard)" ] || fail "a click below the last entry left the clipboard holding: $(clipboard)"
-shot
-focus_mark 28 42 && fail "the folder list kept its focus mark without the focus"
+wait_until '[ -z "$(clipboard)" ]' || fail "a click below the last entry left the clipboard holding: $(clipboard)"
+eventually '! focus_mark 28 42' || fail "the folder list kept its focus mark without the focus"
 
 # Each entry previews its own picture and Enter opens its own file.
 seen=()
@@ -59,10 +57,10 @@ for i in 1 2 3 4 5; do
     fail "entry $i previews no picture of the folder: $(pixel 436 172)"
   file=$(shown_file)
   seen+=("$file")
-  ((i == 1)) && { focus_mark 28 "$(row_y 1)" || fail "no focus mark on the selected entry"; }
+  ((i == 1)) && { eventually 'focus_mark 28 "$(row_y 1)"' || fail "no focus mark on the selected entry"; }
   : > "$work/opened"
   keys Return
-  for _ in $(seq 1 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+  wait_opened
   [ "$(cat "$work/opened")" = "$work/c/$file" ] || fail "entry $i shows $file but Enter opened: $(cat "$work/opened")"
 done
 [ "$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)" = 5 ] || fail "entries previewed only: ${seen[*]}"
@@ -70,14 +68,13 @@ done
 # The last entry is a twin: a click on the preview opens the same file as Enter.
 : > "$work/opened"
 click 436 172
-for _ in $(seq 1 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+wait_opened
 [ "$(cat "$work/opened")" = "$work/c/$file" ] || fail "the preview opened: $(cat "$work/opened")"
 
 # Without the focus the entry keeps its selection and loses its mark.
 focus_list
 keys Tab
-shot
-focus_mark 28 "$(row_y 5)" && fail "the file list kept its focus mark without the focus"
+eventually '! focus_mark 28 "$(row_y 5)"' || fail "the file list kept its focus mark without the focus"
 keys shift+Tab
 
 # The popup opens at the selected entry, wherever the pointer is.

@@ -27,10 +27,9 @@ keys Home
 names=()
 for _ in 1 2 3 4 5; do
   names+=("$(shown_name | cut -c1-4)")
-  shot
   case ${names[-1]} in
-    Foto) near "$(pixel 436 172)" 0,255,0 || fail "the picture with a non-UTF-8 name is not shown" ;;
-    Tubo | Cero | Vaci) [ "$(notice_lines)" = 2 ] || fail "${names[-1]}: no two-line notice" ;;
+    Foto) eventually 'near "$(pixel 436 172)" 0,255,0' || fail "the picture with a non-UTF-8 name is not shown" ;;
+    Tubo | Cero | Vaci) eventually '[ "$(notice_lines)" = 2 ]' || fail "${names[-1]}: no two-line notice" ;;
   esac
   keys Down
 done

@@ -58,41 +58,54 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
   if [ -z "${wm:-}" ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm=$!
-    for _ in $(seq 1 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-      sleep 0.1
-    done
+    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+      fail "the window manager did not start: $(cat "$work/wm.log")"
   fi
   (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
      "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
   app=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1)
+  wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1)
   [ -n "$wid" ] || fail "no window appeared"
   # The client area's place on the screen (xdotool's own is off under a reparenting manager).
   X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
   Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
-  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  timeout "$patience" xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   eventually '[ "$(pixel 3 3)" = "255,192,255" ]' || fail "the window was never painted"
 }
 
 # Closes the window as a user does (Alt+F4 through the window manager) and
 # requires a clean exit: a sanitizer report makes the exit status non-zero.
 # On a loaded machine the manager may not have activated the window when the key
-# comes, so the key goes to no window: the user would press it again.
+# comes, so the key goes to no window: while the window is still on screen after
+# a while, the user would press it again. A window gone from the screen is left
+# to end on its own.
 close_quelmaro() {
+  local try pressed=$SECONDS
   for try in 1 2 3; do
-    [ "$try" -gt 1 ] && echo "note: Alt+F4 pressed again (try $try)" >&2
-    xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
-    for _ in $(seq 1 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null || break
+    ((try == 1)) || echo "note: Alt+F4 pressed again (try $try)" >&2
+    # --sync waits for the activation, which never comes to a window already gone.
+    timeout 10 xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
+    patience=5 wait_until '! app_alive || ! window_shown' && break
   done
-  kill -0 "$app" 2>/dev/null && fail "the window did not close"
+  wait_until '! app_alive' || fail "the window did not close: $(app_state)"
+  (( SECONDS - pressed <= 5 )) || echo "note: the program ended $((SECONDS - pressed)) s after the first Alt+F4" >&2
   local status=0
   wait "$app" || status=$?
   app=
   [ "$status" -eq 0 ] || fail "the program exited with status $status"
   if grep -E -q 'runtime error|Sanitizer' "$work/app.log"; then fail "sanitizer report"; fi
   return 0
+}
+app_alive() { kill -0 "$app" 2>/dev/null; }
+window_shown() { xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# What a window that does not close is doing: on screen or not, and each
+# thread's state and where in the kernel it waits.
+app_state() {
+  local task
+  if window_shown; then echo -n "the window is still on screen; "; else echo -n "the window is gone; "; fi
+  for task in /proc/"$app"/task/*; do
+    echo -n "$(cut -d' ' -f2,3 "$task/stat" 2>/dev/null) in $(cat "$task/wchan" 2>/dev/null); "
+  done
 }
 
 shot() { import -window root "$work/last.png"; }
@@ -120,15 +133,24 @@ double_click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --de
 # A left click beside the entries gives the file list the focus and selects nothing.
 focus_list() { click 100 290; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
-# Retries a check on fresh screenshots for up to 15 s: a loaded machine paints late.
-eventually() {
-  for _ in $(seq 1 30); do
-    shot
-    if eval "$1"; then return 0; fi
-    sleep 0.5
+# How long a check may take to hold: on a slow machine (two processors, a
+# sanitizer build) waiting costs time, not a failure. A check that never holds
+# still fails, after this long.
+patience=${QM_E2E_PATIENCE:-30}
+# Evaluates a check until it holds or $patience seconds have passed. A check may
+# keep what it last looked at in $saw, for the failure message.
+wait_until() {
+  local ends=$((SECONDS + patience))
+  saw=
+  until eval "$1"; do
+    ((SECONDS < ends)) || return 1
+    sleep "${2:-0.2}"
   done
-  return 1
 }
+# The same check on fresh screenshots.
+eventually() { wait_until "shot && { $1; }" 0.5; }
+# Waits for the recording xdg-open to have been called.
+wait_opened() { wait_until '[ -s "$work/opened" ]' || true; }
 # With QM_E2E_SHOTS set, keeps the last screenshot's window, frame and a margin
 # as that folder's NAME.png (scripts/update-screenshot).
 keep_shot() {
@@ -142,18 +164,12 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # goes back to the list.
 properties() {
   # Every preview empties the clipboard, so an empty one shows that the keys sent
-  # before have been handled and the copy below cannot be an older one.
-  for _ in $(seq 1 40); do
-    [ -z "$(clipboard)" ] && break
-    sleep 0.25
-  done
+  # before have been handled and the copy below cannot be an older one. Keys that
+  # preview nothing (Down on the last entry) leave it full: 10 s is enough then.
+  patience=10 wait_until '[ -z "$(clipboard)" ]' || true
   keys Tab Tab ctrl+a ctrl+c
   local text=""
-  for _ in $(seq 1 20); do
-    text=$(clipboard)
-    [ -n "$text" ] && break
-    sleep 0.3
-  done
+  wait_until 'text=$(clipboard); [ -n "$text" ]' || true
   keys shift+Tab shift+Tab
   printf '%s\n' "$text"
 }

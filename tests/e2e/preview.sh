@@ -49,7 +49,7 @@ done
 
 # A click on the preview hands the file to xdg-open.
 click 436 172
-for _ in $(seq 1 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+wait_opened
 [ "$(cat "$work/opened")" = "$picture" ] || fail "xdg-open got: $(cat "$work/opened")"
 
 # All files: the text file is the second entry.

@@ -23,9 +23,10 @@ for spot in "3 3" "637 437" "236 200"; do
   # shellcheck disable=SC2086
   [ "$(pixel $spot)" = "255,192,255" ] || fail "background at $spot is $(pixel $spot)"
 done
-actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
-echo "$actions" | grep -q _NET_WM_ACTION_MINIMIZE || fail "cannot be minimised: $actions"
-if echo "$actions" | grep -E -q '_NET_WM_ACTION_(MAXIMIZE|RESIZE)'; then fail "can be resized or maximised: $actions"; fi
+# The manager sets the whole list at once, some time after it maps the window.
+wait_until 'saw=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS); grep -q _NET_WM_ACTION_MINIMIZE <<<"$saw"' ||
+  fail "cannot be minimised: $saw"
+if grep -E -q '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$saw"; then fail "can be resized or maximised: $saw"; fi
 
 # The folder list has the focus first: two Tabs reach the file list.
 keys Tab Tab
