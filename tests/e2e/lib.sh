@@ -54,12 +54,13 @@ tree_sum() {
 
 # The program's environment beyond the drive table: set app_env=(VAR=value ...) before starting it.
 app_env=()
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_quelmaro() {  # drive table, then the program's arguments; again after close_quelmaro
   if [ -z "${wm:-}" ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm=$!
-    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
-      fail "the window manager did not start: $(cat "$work/wm.log")"
+    wait_until '! kill -0 "$wm" 2>/dev/null || wm_up' || true
+    kill -0 "$wm" 2>/dev/null && wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
   fi
   (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
      "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
@@ -80,15 +81,18 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
 # a while, the user would press it again. A window gone from the screen is left
 # to end on its own.
 close_quelmaro() {
-  local try pressed=$SECONDS
+  local try pressed
+  pressed=$(date +%s%N)
   for try in 1 2 3; do
     ((try == 1)) || echo "note: Alt+F4 pressed again (try $try)" >&2
-    # --sync waits for the activation, which never comes to a window already gone.
-    timeout 10 xdotool windowactivate --sync "$wid" key alt+F4 >/dev/null 2>&1 || true
+    # --sync waits for the activation, which never comes to a window already gone;
+    # the key goes whether or not the wait ended well.
+    timeout 10 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    xdotool key alt+F4
     patience=5 wait_until '! app_alive || ! window_shown' && break
   done
   wait_until '! app_alive' || fail "the window did not close: $(app_state)"
-  (( SECONDS - pressed <= 5 )) || echo "note: the program ended $((SECONDS - pressed)) s after the first Alt+F4" >&2
+  echo "note: the program ended $((($(date +%s%N) - pressed) / 1000000)) ms after the first Alt+F4" >&2
   local status=0
   wait "$app" || status=$?
   app=
