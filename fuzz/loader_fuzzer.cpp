@@ -2,7 +2,7 @@
 // size for odd lengths and at full size for even ones; every other pair of
 // lengths as a file named .tga.
 #include "fuzz_qt.h"
-#include "platform/picture/decode_picture.h"
+#include "decoder/decode_picture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -20,7 +20,7 @@
 #include "../support/child_figure.h"
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
-#include "platform/picture/decode_picture.h"
+#include "decoder/decode_picture.h"
 #include "platform/picture/load_picture.h"
 
 #include <QCoreApplication>

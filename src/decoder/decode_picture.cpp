@@ -1,12 +1,12 @@
-#include "platform/picture/decode_picture.h"
+#include "decoder/decode_picture.h"
 
-#include "platform/picture/jpeg_first.h"
-#include "platform/picture/heif_decoder.h"
-#include "platform/picture/jxl_decoder.h"
-#include "platform/picture/pcx_handler.h"
-#include "platform/picture/raw_decoder.h"
-#include "platform/picture/target_size.h"
-#include "platform/picture/tga_decoder.h"
+#include "decoder/jpeg/first.h"
+#include "decoder/heif_decoder.h"
+#include "decoder/jxl_decoder.h"
+#include "decoder/pcx/handler.h"
+#include "decoder/raw_decoder.h"
+#include "decoder/target_size.h"
+#include "decoder/tga_decoder.h"
 
 #include <QImageReader>
 #include <QIODevice>

@@ -1,8 +1,8 @@
-#include "platform/picture/heif_decoder.h"
+#include "decoder/heif_decoder.h"
 
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/target_size.h"
-#include "platform/picture/whole_device.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder/target_size.h"
+#include "decoder/whole_device.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "platform/picture/preload_decoders.h"
+#include "decoder/preload_decoders.h"
 
 #include <QBuffer>
 #include <QByteArray>

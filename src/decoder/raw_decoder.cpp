@@ -1,8 +1,8 @@
-#include "platform/picture/raw_decoder.h"
+#include "decoder/raw_decoder.h"
 
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/decode_picture.h"
-#include "platform/picture/whole_device.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder/decode_picture.h"
+#include "decoder/whole_device.h"
 
 #include <QBuffer>
 #include <QImageReader>

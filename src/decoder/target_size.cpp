@@ -1,4 +1,4 @@
-#include "platform/picture/target_size.h"
+#include "decoder/target_size.h"
 
 namespace qm {
 

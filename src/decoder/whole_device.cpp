@@ -1,6 +1,6 @@
-#include "platform/picture/whole_device.h"
+#include "decoder/whole_device.h"
 
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "platform/picture/descriptor_passing.h"
+#include "decoder_protocol/descriptor_passing.h"
 
 #include <array>
 #include <cerrno>

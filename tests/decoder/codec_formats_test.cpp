@@ -2,15 +2,15 @@
 // the formats' own tools: colours, the size at the preview box, the file's
 // orientation, thumbnails, the name as the TGA hint, and broken files.
 #include "dng_bytes.h"
-#include "jpeg_bytes.h"
-#include "load_outcome.h"
-#include "platform/picture/decode_picture.h"
+#include "support/jpeg_bytes.h"
+#include "support/load_outcome.h"
+#include "decoder/decode_picture.h"
 #include "platform/picture/format_hint.h"
-#include "platform/picture/preload_decoders.h"
+#include "decoder/preload_decoders.h"
 #include "support/child_run.h"
 #include "support/fixture.h"
 #include "support/netpbm.h"
-#include "watchdog.h"
+#include "support/watchdog.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "jpeg_bytes.h"
+#include "support/jpeg_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/picture/jpeg_bit_reader.h"
+#include "decoder/jpeg/bit_reader.h"
 
 namespace qm {
 

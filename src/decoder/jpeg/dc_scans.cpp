@@ -1,10 +1,10 @@
-#include "platform/picture/jpeg_dc_scans.h"
+#include "decoder/jpeg/dc_scans.h"
 
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/jpeg_decompressor.h"
-#include "platform/picture/jpeg_eighth_pixels.h"
-#include "platform/picture/jpeg_memory_need.h"
-#include "platform/picture/jpeg_progressive_scans.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder/jpeg/decompressor.h"
+#include "decoder/jpeg/eighth_pixels.h"
+#include "decoder/jpeg/memory_need.h"
+#include "decoder/jpeg/progressive_scans.h"
 
 #include <QIODevice>
 

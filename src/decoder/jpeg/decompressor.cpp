@@ -1,6 +1,6 @@
-#include "platform/picture/jpeg_decompressor.h"
+#include "decoder/jpeg/decompressor.h"
 
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <cstddef>
 

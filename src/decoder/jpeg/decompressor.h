@@ -6,7 +6,7 @@
 // Warnings are counted, not printed.
 #pragma once
 
-#include "platform/picture/jpeg_scan_filter.h"
+#include "decoder/jpeg/scan_filter.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first

@@ -1,4 +1,4 @@
-#include "platform/picture/jpeg_eighth_pixels.h"
+#include "decoder/jpeg/eighth_pixels.h"
 
 #include <array>
 #include <cstring>

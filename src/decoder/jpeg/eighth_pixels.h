@@ -4,7 +4,7 @@
 // computed as libjpeg computes them, so the pixels are the same.
 #pragma once
 
-#include "platform/picture/jpeg_eighth_frame.h"
+#include "decoder/jpeg/eighth_frame.h"
 
 #include <QImage>
 

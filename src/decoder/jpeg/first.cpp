@@ -1,8 +1,8 @@
-#include "platform/picture/jpeg_first.h"
+#include "decoder/jpeg/first.h"
 
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/jpeg_dc_scans.h"
-#include "platform/picture/jpeg_memory_need.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder/jpeg/dc_scans.h"
+#include "decoder/jpeg/memory_need.h"
 
 #include <QIODevice>
 #include <QTransform>

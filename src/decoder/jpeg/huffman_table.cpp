@@ -1,4 +1,4 @@
-#include "platform/picture/jpeg_huffman_table.h"
+#include "decoder/jpeg/huffman_table.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 // one lookup, longer ones by their length's last code.
 #pragma once
 
-#include "platform/picture/jpeg_bit_reader.h"
+#include "decoder/jpeg/bit_reader.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/picture/jpeg_memory_need.h"
+#include "decoder/jpeg/memory_need.h"
 
-#include "platform/picture/jpeg_decompressor.h"
+#include "decoder/jpeg/decompressor.h"
 
 #include <QIODevice>
 

@@ -1,10 +1,10 @@
-#include "platform/picture/jpeg_progressive_scans.h"
+#include "decoder/jpeg/progressive_scans.h"
 
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/jpeg_bit_reader.h"
-#include "platform/picture/jpeg_huffman_table.h"
-#include "platform/picture/jpeg_memory_need.h"
-#include "platform/picture/jpeg_stream.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder/jpeg/bit_reader.h"
+#include "decoder/jpeg/huffman_table.h"
+#include "decoder/jpeg/memory_need.h"
+#include "decoder/jpeg/stream.h"
 
 #include <algorithm>
 #include <bit>

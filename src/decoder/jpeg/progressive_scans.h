@@ -4,7 +4,7 @@
 // unread, and nothing is kept for them but one DC value a block.
 #pragma once
 
-#include "platform/picture/jpeg_eighth_frame.h"
+#include "decoder/jpeg/eighth_frame.h"
 
 #include <QSize>
 

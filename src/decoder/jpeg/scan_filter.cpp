@@ -1,4 +1,4 @@
-#include "platform/picture/jpeg_scan_filter.h"
+#include "decoder/jpeg/scan_filter.h"
 
 #include <QIODevice>
 

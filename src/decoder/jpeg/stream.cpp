@@ -1,4 +1,4 @@
-#include "platform/picture/jpeg_stream.h"
+#include "decoder/jpeg/stream.h"
 
 #include <QIODevice>
 

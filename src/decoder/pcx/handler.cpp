@@ -1,9 +1,9 @@
-#include "platform/picture/pcx_handler.h"
+#include "decoder/pcx/handler.h"
 
-#include "platform/picture/pcx_header.h"
-#include "platform/picture/pcx_palette.h"
-#include "platform/picture/pcx_pixels.h"
-#include "platform/picture/pcx_scanlines.h"
+#include "decoder/pcx/header.h"
+#include "decoder/pcx/palette.h"
+#include "decoder/pcx/pixels.h"
+#include "decoder/pcx/scanlines.h"
 
 #include <QImage>
 #include <QImageReader>

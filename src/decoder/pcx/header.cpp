@@ -1,4 +1,4 @@
-#include "platform/picture/pcx_header.h"
+#include "decoder/pcx/header.h"
 
 #include <algorithm>
 

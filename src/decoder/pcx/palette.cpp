@@ -1,4 +1,4 @@
-#include "platform/picture/pcx_palette.h"
+#include "decoder/pcx/palette.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 // Colours of palette-indexed PCX pictures.
 #pragma once
 
-#include "platform/picture/pcx_header.h"
+#include "decoder/pcx/header.h"
 
 #include <QRgb>
 

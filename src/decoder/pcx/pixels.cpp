@@ -1,4 +1,4 @@
-#include "platform/picture/pcx_pixels.h"
+#include "decoder/pcx/pixels.h"
 
 namespace qm::pcx {
 

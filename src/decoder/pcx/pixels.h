@@ -2,8 +2,8 @@
 // 32-bit pixels. The fourth plane of 8-bit x 4 pictures is alpha.
 #pragma once
 
-#include "platform/picture/pcx_header.h"
-#include "platform/picture/pcx_palette.h"
+#include "decoder/pcx/header.h"
+#include "decoder/pcx/palette.h"
 
 namespace qm::pcx {
 

@@ -1,4 +1,4 @@
-#include "platform/picture/pcx_scanlines.h"
+#include "decoder/pcx/scanlines.h"
 
 #include <QIODevice>
 

@@ -1,5 +1,5 @@
 // LoadPicture on Windows paths: mapped through the drive table, then loaded.
-#include "load_outcome.h"
+#include "support/load_outcome.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
 
