@@ -1,6 +1,6 @@
 // Our PCX reader on arbitrary bytes.
-#include "fuzz_qt.h"
 #include "decoder/pcx/handler.h"
+#include "fuzz_qt.h"
 
 #include <QImage>
 

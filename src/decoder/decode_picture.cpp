@@ -1,7 +1,7 @@
 #include "decoder/decode_picture.h"
 
-#include "decoder/jpeg/first.h"
 #include "decoder/heif_decoder.h"
+#include "decoder/jpeg/first.h"
 #include "decoder/jxl_decoder.h"
 #include "decoder/pcx/handler.h"
 #include "decoder/raw_decoder.h"

@@ -1,8 +1,8 @@
 #include "decoder/jxl_decoder.h"
 
-#include "decoder_protocol/decode_budget.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner_cxx.h>

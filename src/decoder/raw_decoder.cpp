@@ -1,8 +1,8 @@
 #include "decoder/raw_decoder.h"
 
-#include "decoder_protocol/decode_budget.h"
 #include "decoder/decode_picture.h"
 #include "decoder/whole_device.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,10 +1,10 @@
 #include "decoder/serve.h"
 
+#include "decoder/decode_picture.h"
 #include "decoder/lockdown.h"
 #include "decoder_protocol/decode_budget.h"
-#include "decoder/decode_picture.h"
-#include "decoder_protocol/messages.h"
 #include "decoder_protocol/descriptor_passing.h"
+#include "decoder_protocol/messages.h"
 
 #include <QFile>
 #include <QImage>

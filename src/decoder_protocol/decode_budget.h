@@ -1,7 +1,8 @@
 // What one picture may cost the decoder process. The memory budget is checked
 // before decoding wherever a decoder's needs follow from the file's header, and
 // enforced by the decoder process's address-space limit for everything else; a
-// decode that runs past the time budget is killed.
+// decode that runs past the time budget is killed. Both sides hold to it: the
+// decoders and the process's limits, and the window's reply checks and waits.
 #pragma once
 
 #include <QtGlobal>

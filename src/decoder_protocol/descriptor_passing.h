@@ -1,5 +1,5 @@
 // Messages over a SOCK_SEQPACKET socket that carry file descriptors
-// (SCM_RIGHTS): how the window and its decoder process talk.
+// (SCM_RIGHTS): how the window and its decoder process talk. Both sides use it.
 #pragma once
 
 #include <cstddef>

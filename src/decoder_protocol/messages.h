@@ -1,7 +1,8 @@
 // The messages between the window and its decoder process, over one Unix
 // SOCK_SEQPACKET socket. A request carries the picture file's descriptor
 // (SCM_RIGHTS), opened by the window; a reply to a decoded picture carries a
-// memfd holding the pixels, sealed against any change.
+// memfd holding the pixels, sealed against any change. Both sides include this:
+// the window (platform/picture) and the decoder process (decoder).
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 // The loader on HEIC, AVIF, JPEG XL, camera RAW (DNG) and TGA files written by
 // the formats' own tools: colours, the size at the preview box, the file's
 // orientation, thumbnails, the name as the TGA hint, and broken files.
-#include "dng_bytes.h"
-#include "support/jpeg_bytes.h"
-#include "support/load_outcome.h"
 #include "decoder/decode_picture.h"
-#include "platform/picture/format_hint.h"
 #include "decoder/preload_decoders.h"
+#include "dng_bytes.h"
+#include "platform/picture/format_hint.h"
 #include "support/child_run.h"
 #include "support/fixture.h"
+#include "support/jpeg_bytes.h"
+#include "support/load_outcome.h"
 #include "support/netpbm.h"
 #include "support/watchdog.h"
 

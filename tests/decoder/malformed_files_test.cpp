@@ -1,8 +1,8 @@
 // Malformed and truncated files and two Debian test corpora, at full size and at the preview's size: each
 // ends as a picture or as 481, never as a crash, a hang or another number.
+#include "support/fixture.h"
 #include "support/load_outcome.h"
 #include "support/netpbm.h"
-#include "support/fixture.h"
 #include "support/watchdog.h"
 
 #include <QBuffer>

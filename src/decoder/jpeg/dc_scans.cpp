@@ -1,10 +1,10 @@
 #include "decoder/jpeg/dc_scans.h"
 
-#include "decoder_protocol/decode_budget.h"
 #include "decoder/jpeg/decompressor.h"
 #include "decoder/jpeg/eighth_pixels.h"
 #include "decoder/jpeg/memory_need.h"
 #include "decoder/jpeg/progressive_scans.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 #include "decoder/jpeg/first.h"
 
-#include "decoder_protocol/decode_budget.h"
 #include "decoder/jpeg/dc_scans.h"
 #include "decoder/jpeg/memory_need.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
 #include <QTransform>

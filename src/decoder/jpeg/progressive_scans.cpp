@@ -1,10 +1,10 @@
 #include "decoder/jpeg/progressive_scans.h"
 
-#include "decoder_protocol/decode_budget.h"
 #include "decoder/jpeg/bit_reader.h"
 #include "decoder/jpeg/huffman_table.h"
 #include "decoder/jpeg/memory_need.h"
 #include "decoder/jpeg/stream.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,12 +2,12 @@
 // 1/8 decode of the whole file whatever the scan script, a file cut after the
 // scans that matter still decodes, and a file whose DC never completes is left
 // to Qt's reader.
-#include "support/jpeg_bytes.h"
-#include "progressive_jpeg.h"
 #include "decoder/decode_picture.h"
 #include "decoder/jpeg/dc_scans.h"
 #include "decoder/jpeg/eighth_pixels.h"
 #include "decoder/jpeg/progressive_scans.h"
+#include "progressive_jpeg.h"
+#include "support/jpeg_bytes.h"
 
 #include <QBuffer>
 #include <QImageReader>

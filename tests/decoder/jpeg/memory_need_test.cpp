@@ -1,10 +1,10 @@
 // JPEGs whose decode would need more than the decode budget, counting libjpeg's
 // coefficient buffer for progressive files, are refused from the header; large
 // progressive files within it still load.
-#include "support/jpeg_bytes.h"
-#include "support/load_outcome.h"
 #include "progressive_jpeg.h"
 #include "support/fixture.h"
+#include "support/jpeg_bytes.h"
+#include "support/load_outcome.h"
 
 #include <QFile>
 

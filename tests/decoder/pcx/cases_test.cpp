@@ -1,7 +1,7 @@
 // Hand-made PCX files: how the RLE stream, the palettes and the header checks
 // decide the pixels, or refuse the file.
-#include "pcx_bytes.h"
 #include "decoder/decode_picture.h"
+#include "pcx_bytes.h"
 
 #include <QBuffer>
 

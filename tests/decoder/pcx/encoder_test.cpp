@@ -1,7 +1,7 @@
 // PCX files written by netpbm's ppmtopcx, an encoder independent of our reader,
 // in each layout it writes, read back pixel for pixel.
-#include "support/netpbm.h"
 #include "decoder/decode_picture.h"
+#include "support/netpbm.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
 // Paths that are not a readable regular file: each fails at once with its own
 // number, and nothing that could block (a FIFO, a device) is ever read.
-#include "support/load_outcome.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
 #include "support/watchdog.h"
 
 #include <gtest/gtest.h>
