@@ -11,7 +11,7 @@ needed() { readelf -d "$build/$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | gre
 status=0
 for found in "$(linked quelmaro)" "$(needed quelmaro)"; do
   if [ -n "$found" ]; then
-    echo "the window is linked with or needs:" $found
+    echo "the window is linked with or needs: ${found//$'\n'/ }"
     status=1
   fi
 done
