@@ -1,8 +1,8 @@
 // Our progressive JPEG preview on arbitrary bytes: our own scan reader, and
 // libjpeg's buffered mode behind it with the scan filter and the completion
 // check. A 1 x 1 decode size takes the 1/8 path for any picture.
+#include "decoder/jpeg/dc_scans.h"
 #include "fuzz_qt.h"
-#include "platform/picture/jpeg_dc_scans.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

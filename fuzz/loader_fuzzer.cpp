@@ -1,8 +1,8 @@
 // The whole decoding path of the loader on arbitrary bytes, at the preview's
 // size for odd lengths and at full size for even ones; every other pair of
 // lengths as a file named .tga.
+#include "decoder/decode_picture.h"
 #include "fuzz_qt.h"
-#include "platform/picture/decode_picture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,6 +1,6 @@
 // Our PCX reader on arbitrary bytes.
+#include "decoder/pcx/handler.h"
 #include "fuzz_qt.h"
-#include "platform/picture/pcx_handler.h"
 
 #include <QImage>
 

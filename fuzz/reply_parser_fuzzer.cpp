@@ -1,7 +1,7 @@
 // The window's check of decoder replies on arbitrary replies: the message's
 // bytes, then one byte choosing the memfd's seals (bit 4: no memfd at all; bit 6:
 // a message two bytes short), then the memfd's contents.
-#include "platform/picture/decoder_protocol.h"
+#include "decoder_protocol/messages.h"
 #include "platform/picture/decoder_reply.h"
 
 #include <fcntl.h>

@@ -2,8 +2,8 @@
 // format that QImageReader reads, progressive JPEGs, and one per codec
 // library's format (written by the formats' own encoders), into the folder
 // given as the argument.
-#include "dng_bytes.h"
-#include "pcx_bytes.h"
+#include "decoder/dng_bytes.h"
+#include "decoder/pcx/pcx_bytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -15,12 +15,12 @@
 // Run with --peak <file> it is the loading process of the peak figures.
 #include "../picture/jpeg_files.h"
 #include "../support/built_decoder.h"
-#include "../support/timing.h"
-#include "../support/fresh_file.h"
 #include "../support/child_figure.h"
+#include "../support/fresh_file.h"
 #include "../support/process_memory.h"
+#include "../support/timing.h"
+#include "decoder/decode_picture.h"
 #include "platform/core/failure.h"
-#include "platform/picture/decode_picture.h"
 #include "platform/picture/load_picture.h"
 
 #include <QCoreApplication>

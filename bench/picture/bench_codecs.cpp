@@ -6,10 +6,10 @@
 //   figure preview_raw_vs_embedded_jpeg       preview load of a DNG with a 24 MP JPEG
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
-#include "dng_bytes.h"
 #include "../support/built_decoder.h"
 #include "../support/fresh_file.h"
 #include "../support/timing.h"
+#include "decoder/dng_bytes.h"
 #include "jpeg_files.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"

@@ -3,6 +3,7 @@
 // qm_bench_uses_decoder (bench/CMakeLists.txt).
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace qm::bench {

@@ -1,6 +1,6 @@
 #include "decoder/lockdown.h"
 
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <cerrno>
 #include <csignal>

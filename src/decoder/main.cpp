@@ -2,9 +2,9 @@
 // that can touch nothing but the descriptors it is handed. Started by the
 // window with its end of a Unix socket as descriptor 3.
 #include "decoder/lockdown.h"
+#include "decoder/preload_decoders.h"
 #include "decoder/serve.h"
-#include "platform/picture/decoder_protocol.h"
-#include "platform/picture/preload_decoders.h"
+#include "decoder_protocol/messages.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

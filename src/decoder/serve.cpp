@@ -1,10 +1,10 @@
 #include "decoder/serve.h"
 
+#include "decoder/decode_picture.h"
 #include "decoder/lockdown.h"
-#include "platform/picture/decode_budget.h"
-#include "platform/picture/decode_picture.h"
-#include "platform/picture/decoder_protocol.h"
-#include "platform/picture/descriptor_passing.h"
+#include "decoder_protocol/decode_budget.h"
+#include "decoder_protocol/descriptor_passing.h"
+#include "decoder_protocol/messages.h"
 
 #include <QFile>
 #include <QImage>

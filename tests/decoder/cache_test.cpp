@@ -1,8 +1,8 @@
 // A picture shown before and unchanged since costs no decode; a file changed
 // since, even rewritten in place with the same size, shows its new picture.
-#include "../platform/picture/load_outcome.h"
 #include "support/decoder_process.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
 
 #include <QFile>
 

@@ -2,11 +2,11 @@
 // one picture: that picture fails as not a picture (481), the process is
 // started afresh, and the next picture loads as usual. A process that died
 // between two pictures, or before it read the request, costs nothing.
-#include "../platform/picture/load_outcome.h"
-#include "../platform/picture/watchdog.h"
 #include "hostile_files.h"
 #include "support/decoder_process.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
+#include "support/watchdog.h"
 
 #include <gtest/gtest.h>
 

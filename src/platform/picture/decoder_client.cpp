@@ -1,6 +1,6 @@
 #include "platform/picture/decoder_client.h"
 
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 #include "platform/picture/decoder_process.h"
 #include "platform/picture/picture_cache.h"
 

@@ -1,6 +1,6 @@
 #include "platform/picture/decoder_process.h"
 
-#include "platform/picture/descriptor_passing.h"
+#include "decoder_protocol/descriptor_passing.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // killed when it misbehaves.
 #pragma once
 
-#include "platform/picture/decoder_protocol.h"
+#include "decoder_protocol/messages.h"
 #include "platform/picture/decoder_reply.h"
 
 #include <QDeadlineTimer>

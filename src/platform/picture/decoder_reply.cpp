@@ -1,6 +1,6 @@
 #include "platform/picture/decoder_reply.h"
 
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 
 #include <cstring>
 

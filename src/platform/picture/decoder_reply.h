@@ -4,7 +4,7 @@
 // stride that is exactly a row, a memfd of exactly that size with every seal.
 #pragma once
 
-#include "platform/picture/decoder_protocol.h"
+#include "decoder_protocol/messages.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // Replies of the decoder process are believed only after every check: each case
 // breaks exactly one thing about an otherwise good reply.
-#include "platform/picture/decode_budget.h"
+#include "decoder_protocol/decode_budget.h"
 #include "platform/picture/decoder_reply.h"
 
 #include <gtest/gtest.h>

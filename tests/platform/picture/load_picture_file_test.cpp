@@ -1,9 +1,9 @@
 // The loader on real picture files: every format, the target size, EXIF
 // orientation, and headers that claim more than the memory limit allows.
-#include "jpeg_bytes.h"
-#include "load_outcome.h"
-#include "support/netpbm.h"
 #include "support/fixture.h"
+#include "support/jpeg_bytes.h"
+#include "support/load_outcome.h"
+#include "support/netpbm.h"
 
 #include <QBuffer>
 #include <QImageReader>

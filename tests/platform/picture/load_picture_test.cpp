@@ -1,7 +1,7 @@
 // LoadPicture on Windows paths: mapped through the drive table, then loaded.
-#include "load_outcome.h"
 #include "support/drive_table.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Paths that are not a readable regular file: each fails at once with its own
 // number, and nothing that could block (a FIFO, a device) is ever read.
-#include "load_outcome.h"
 #include "support/fixture.h"
-#include "watchdog.h"
+#include "support/load_outcome.h"
+#include "support/watchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,116 @@
+#include "decoder/raw_decoder.h"
+
+#include "decoder/decode_picture.h"
+#include "decoder/whole_device.h"
+#include "decoder_protocol/decode_budget.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+#include <QtEndian>
+
+#include <libraw/libraw.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace qm {
+
+namespace {
+
+constexpr quint16 kTagMake = 0x010F;
+constexpr quint16 kTagDngVersion = 0xC612;
+
+quint32 read32(const QByteArray& bytes, qsizetype at, bool big)
+{
+    return big ? qFromBigEndian<quint32>(bytes.constData() + at) : qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 read16(const QByteArray& bytes, qsizetype at, bool big)
+{
+    return big ? qFromBigEndian<quint16>(bytes.constData() + at) : qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+bool tiffNamesACamera(const QByteArray& head)
+{
+    const bool big = head.startsWith("MM");
+    if (head.size() < 8 || !(head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))) return false;
+    const qsizetype directory = read32(head, 4, big);
+    if (directory < 8 || directory + 2 > head.size()) return false;
+    const int entries = read16(head, directory, big);
+    const qsizetype end = std::min(head.size(), directory + 2 + qsizetype(entries) * 12);
+    for (qsizetype entry = directory + 2; entry + 12 <= end; entry += 12) {
+        const quint16 tag = read16(head, entry, big);
+        if (tag == kTagMake || tag == kTagDngVersion) return true;
+    }
+    return false;
+}
+
+// LibRaw's flip as an EXIF orientation (0: as stored, 3: half turn, 5: a
+// quarter turn anticlockwise, 6: a quarter turn clockwise).
+int orientationOfFlip(int flip)
+{
+    switch (flip) {
+    case 3: return 3;
+    case 5: return 8;
+    case 6: return 6;
+    default: return 1;
+    }
+}
+
+QImage oriented(const QImage& image, int orientation)
+{
+    switch (orientation) {
+    case 3: return image.transformed(QTransform().rotate(180));
+    case 6: return image.transformed(QTransform().rotate(90));
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
+    }
+}
+
+// The preview starts as a JPEG, so it never nests another RAW file. One that
+// carries its own EXIF orientation is turned by the JPEG path; one without is
+// turned by the RAW file's flip, its size asked for before the turn.
+QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const bool ownOrientation = QImageReader(&buffer).transformation() != QImageIOHandler::TransformationNone;
+    buffer.seek(0);
+    if (ownOrientation) return decodePicture(&buffer, target);
+    const bool turned = flipOrientation == 6 || flipOrientation == 8;
+    return oriented(decodePicture(&buffer, turned ? target.transposed() : target), flipOrientation);
+}
+
+}  // namespace
+
+bool mayBeRaw(const QByteArray& head)
+{
+    return head.startsWith("IIRO") || head.startsWith("IIRS") || head.startsWith("MMOR") ||
+           head.startsWith("FUJIFILM") || tiffNamesACamera(head);
+}
+
+std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target)
+{
+    std::optional<QByteArray> bytes = readWholeDevice(device);
+    if (!bytes) return QImage();
+    // LibRaw's state is large (hundreds of KiB): on the heap.
+    const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    QByteArray& data = *bytes;  // LibRaw reads through a non-const pointer; the only copy, so no detach
+    if (raw->open_buffer(data.data(), size_t(data.size())) != LIBRAW_SUCCESS || !raw->is_jpeg_thumb())
+        return std::nullopt;
+    // The preview is taken from the file's bytes where LibRaw found it, not
+    // through unpack_thumb, whose other preview kinds overrun their buffers on
+    // crafted files in LibRaw 0.20.
+    const qint64 offset = raw->get_internal_data_pointer()->internal_data.toffset;
+    const qint64 length = raw->imgdata.thumbnail.tlength;
+    if (offset < 0 || length < 2 || offset > data.size() - length) return std::nullopt;
+    if (!withinDecodeBudget(data.size() + length)) return QImage();
+    QByteArray jpeg = data.mid(offset, length);
+    jpeg[0] = char(0xFF);  // as LibRaw does: some cameras write a damaged start-of-image marker
+    jpeg[1] = char(0xD8);
+    return decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target);
+}
+
+}  // namespace qm

@@ -1,0 +1,51 @@
+// The messages between the window and its decoder process, over one Unix
+// SOCK_SEQPACKET socket. A request carries the picture file's descriptor
+// (SCM_RIGHTS), opened by the window; a reply to a decoded picture carries a
+// memfd holding the pixels, sealed against any change. Both sides include this:
+// the window (platform/picture) and the decoder process (decoder).
+#pragma once
+
+#include <cstdint>
+
+#include <fcntl.h>
+
+namespace qm::decoder {
+
+constexpr int kSocketFd = 3;  // where the decoder process finds its end of the socket
+
+constexpr uint32_t kRequestMagic = 0x51524551;  // "QERQ"
+constexpr uint32_t kReplyMagic = 0x51524550;    // "PERQ"
+
+// Pixels cross as 32-bit words, rows without padding.
+enum class PixelFormat : uint32_t { Rgb32 = 1, Argb32Premultiplied = 2 };
+
+// A picture the window waits for goes first; read-ahead waits behind it, and
+// read-ahead not yet begun when such a request comes is dropped.
+enum class Priority : uint32_t { Shown = 1, ReadAhead = 2 };
+
+enum class Status : uint32_t { Picture = 1, NotAPicture = 2, Dropped = 3 };
+
+struct Request {
+    uint32_t magic = kRequestMagic;
+    uint32_t id = 0;
+    Priority priority = Priority::Shown;
+    int32_t targetWidth = 0;  // 0 x 0: the picture's own size
+    int32_t targetHeight = 0;
+    char formatHint[16] = {};  // the file's lower-case suffix, NUL-terminated
+};
+
+struct Reply {
+    uint32_t magic = kReplyMagic;
+    uint32_t id = 0;
+    Status status = Status::NotAPicture;
+    PixelFormat format = PixelFormat::Rgb32;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t stride = 0;  // bytes per row
+};
+
+// Every seal a reply's memfd must carry: once they are set, neither side can
+// change the pixels or the size, and no further seal can be added or removed.
+constexpr int kRequiredSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+}  // namespace qm::decoder
