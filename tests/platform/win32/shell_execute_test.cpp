@@ -201,26 +201,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"other_verb", "edit", "a.jpg", 31, nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The opener is reaped once it ends: no zombie child stays behind.
+// The opener is reaped once it ends: no child, running or zombie, stays behind.
+// (A count of zombies alone can read 0 while the opener still runs.)
 TEST_F(ShellExecute, TheOpenerIsReaped)
 {
     files.add("a.jpg");
     ASSERT_GT(ShellExecuteA(0, "Open", "C:\\a.jpg", "", "", SW_SHOWNORMAL), 32);
     ASSERT_EQ(calls(1).size(), 1);
-    const auto zombies = [] {
-        int count = 0;
+    const auto children = [] {
+        QStringList states;
         for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
             if (!stat.open(QIODevice::ReadOnly)) continue;
             const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
-            if (fields.value(0) == "Z" && fields.value(1).toInt() == int(::getpid())) ++count;
+            if (fields.value(1).toInt() == int(::getpid())) states << pid + QLatin1Char(' ') + QString::fromLatin1(fields.value(0));
         }
-        return count;
+        return states.join(QStringLiteral(", ")).toStdString();
     };
     QElapsedTimer clock;
     clock.start();
-    while (zombies() > 0 && clock.elapsed() < 10000) QThread::msleep(20);
-    EXPECT_EQ(zombies(), 0);
+    while (!children().empty() && clock.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_EQ(children(), "");
 }
 
 }  // namespace
