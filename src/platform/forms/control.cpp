@@ -30,6 +30,8 @@ void Control::setBounds(int left, int top, int width, int height)
 
 void Control::setTabIndex(int index) { tabIndex_ = index; }
 
+void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
 void Control::setVisible(bool visible)
 {
     visible_ = visible;

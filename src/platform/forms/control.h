@@ -29,6 +29,9 @@ public:
     void setTabIndex(int index);
     int TabIndex() const { return tabIndex_; }
 
+    // Gives the control the keyboard focus, now or when its window is next active.
+    void SetFocus();
+
     void setVisible(bool visible);
     bool Visible() const { return visible_; }
 
