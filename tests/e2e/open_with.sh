@@ -2,8 +2,9 @@
 # Opening with Quelmaro: started with a folder of drive d:, the window lists that
 # folder's pictures; started with a GIF there, it shows all files, selects the
 # GIF, previews it and leaves the keys to the file list (Enter opens it, Up
-# shows the entry above); started with one of two case twins or a name holding
-# a character a Windows path cannot hold, it previews that very file.
+# shows the entry above); started with one of two case twins, a name holding
+# a character a Windows path cannot hold, or "--" and a name beginning with
+# "-", it previews that very file.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -48,4 +49,9 @@ for given in Foto.jpg:255,0,0 foto.jpg:255,255,0 a:b.jpg:255,0,255; do
     fail "started with ${given%:*}, Enter opened '$(cat "$work/opened")'"
   close_quelmaro
 done
-echo "e2e open_with: a folder of d: listed; a GIF given selected, previewed, Enter and Up on it; twins and a mapped name each their own"
+# After "--" a name that begins with "-" is a file, not an option.
+convert -size 40x30 xc:blue "$work/-x.jpg"
+start_quelmaro "$drives;E=$work" -- -x.jpg
+previews 0,0,255 || fail "started with -- -x.jpg, the preview shows $(pixel 338 102)"
+close_quelmaro
+echo "e2e open_with: a folder of d: listed; a GIF given selected, previewed, Enter and Up on it; twins, a mapped name and -x.jpg after -- each their own"
