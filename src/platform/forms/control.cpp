@@ -2,6 +2,7 @@
 
 #include "platform/forms/classic_font.h"
 #include "platform/forms/form.h"
+#include "platform/forms/readable_text.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -44,12 +45,14 @@ void Control::setBackColor(const QColor& color)
 {
     QPalette palette = widget_->palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, color);
+    if (!foreColorSet_) ReadableTextOn(palette, color);
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(fillsBackground());
 }
 
 void Control::setForeColor(const QColor& color)
 {
+    foreColorSet_ = true;
     QPalette palette = widget_->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, color);

@@ -36,6 +36,8 @@ public:
     bool Visible() const { return visible_; }
 
     void setFont(const QString& face, double points, bool bold);
+    // A background colour without a text colour of its own gets the theme's text
+    // colour where that reads on it, else black or white (readable_text.h).
     void setBackColor(const QColor& color);
     void setForeColor(const QColor& color);
 
@@ -53,6 +55,7 @@ private:
     QWidget* widget_;
     int tabIndex_ = -1;
     bool visible_ = true;
+    bool foreColorSet_ = false;
 };
 
 }  // namespace qm
