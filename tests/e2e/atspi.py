@@ -9,6 +9,7 @@
                            selected at the end
   atspi.py press NAME      runs the press action of the file list's entry NAME,
                            or else of the control NAME
+  atspi.py text NAME       the text of the control NAME
 """
 import subprocess
 import sys
@@ -104,6 +105,11 @@ def main():
         print(box.x, box.y, box.width, box.height)
     elif what == "focus":
         print_focus(sys.argv[2:])
+    elif what == "text":
+        named = [c for c in controls() if c.name == sys.argv[2]]
+        if not named:
+            sys.exit(f"no control {sys.argv[2]}")
+        print(named[0].queryText().getText(0, -1))
     elif what == "press":
         named = [c for c in controls() if c.name == sys.argv[2]]
         action = (named[0] if named else entry(sys.argv[2])).queryAction()

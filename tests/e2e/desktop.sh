@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # What the desktop gives the program and what it gives back: type icons from the
 # icon theme under a bare window manager, and, through AT-SPI, the controls'
-# names, the listed files, and the accessible focus following the selection.
+# names, the listed files and folders (names a Windows path cannot hold read
+# as the characters they hold), the accessible focus following the selection,
+# and the properties text.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 adwaita=/usr/share/icons/Adwaita/16x16/mimetypes/image-x-generic.png
 [ -f "$adwaita" ] || fail "adwaita-icon-theme is not installed"
 
-mkdir -p "$work/c/sub"
-for name in a.jpg b.jpg c.jpg; do
+mkdir -p "$work/c/sub" "$work/c/x:y"
+for name in a.jpg b.jpg c.jpg 'a\b.jpg' 'pipe|"quote".jpg'; do
   convert -size 40x30 xc:'#3070b0' "$work/c/$name"
 done
 
@@ -49,11 +51,13 @@ combo box|c:|Unidad
 tree|Carpetas|
 table|Archivos|
 image|Vista previa|Haga un click sobre la imagen para verla a pantalla completa
-folders|c:\\ sub
+folders|c:\\ sub x:y
 columns|Name Size Type Created
 table cell|a.jpg||jpeg image|
+table cell|a\\b.jpg||jpeg image|
 table cell|b.jpg||jpeg image|
-table cell|c.jpg||jpeg image|"
+table cell|c.jpg||jpeg image|
+table cell|pipe|\"quote\".jpg||jpeg image|"
 seen=$(atspi controls) || fail "AT-SPI: $seen"
 [ "$seen" = "$expected" ] || fail "AT-SPI shows:
 $seen"
@@ -61,9 +65,14 @@ $seen"
 # Moving the selection moves the accessible focus with it.
 focus_list
 seen=$(atspi focus Down Down) || fail "AT-SPI: $seen"
-[ "$seen" = "focus a.jpg b.jpg
-selected b.jpg
-focused b.jpg" ] || fail "focus after Down Down: $seen"
+[ "$seen" = "focus a.jpg a\\b.jpg
+selected a\\b.jpg
+focused a\\b.jpg" ] || fail "focus after Down Down: $seen"
+# The properties text reads, and copies, the name as it is.
+wait_until 'text=$(atspi text "PROPIEDADES DEL ARCHIVO"); [[ $text == " Nombre del archivo:"*"A\\b.jpg"* ]]' ||
+  fail "the properties text reads: $text"
+name=$(shown_name)
+[ "$name" = 'A\b.jpg' ] || fail "the properties text copies the name as '$name'"
 
 # The press actions do what a click does: on an entry the preview shows it, on
 # the preview the file opens.
