@@ -3,7 +3,8 @@
 # icon theme under a bare window manager, and, through AT-SPI, the controls'
 # names, the listed files and folders (names a Windows path cannot hold read
 # as the characters they hold), the accessible focus following the selection,
-# and the properties text.
+# the properties text, and the notice for a file that is no picture, told to
+# the screen reader each time the preview shows it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -14,6 +15,7 @@ mkdir -p "$work/c/sub" "$work/c/x:y"
 for name in a.jpg b.jpg c.jpg 'a\b.jpg' 'pipe|"quote".jpg'; do
   convert -size 40x30 xc:'#3070b0' "$work/c/$name"
 done
+for name in roto.jpg zeta.jpg; do echo "no picture" > "$work/c/$name"; done
 
 # A session bus of the program's own user (the buses allow no other user), in
 # the work folder; the accessibility bus starts from it on demand.
@@ -51,13 +53,16 @@ combo box|c:|Unidad
 tree|Carpetas|
 table|Archivos|
 image|Vista previa|Haga un click sobre la imagen para verla a pantalla completa
+notification|Vista previa no disponible|
 folders|c:\\ sub x:y
 columns|Name Size Type Created
 table cell|a.jpg||jpeg image|
 table cell|a\\b.jpg||jpeg image|
 table cell|b.jpg||jpeg image|
 table cell|c.jpg||jpeg image|
-table cell|pipe|\"quote\".jpg||jpeg image|"
+table cell|pipe|\"quote\".jpg||jpeg image|
+table cell|roto.jpg||jpeg image|
+table cell|zeta.jpg||jpeg image|"
 seen=$(atspi controls) || fail "AT-SPI: $seen"
 [ "$seen" = "$expected" ] || fail "AT-SPI shows:
 $seen"
@@ -83,5 +88,11 @@ atspi press "Vista previa" || fail "no press action on the preview"
 wait_opened
 [ "$(cat "$work/opened")" = "$work/c/c.jpg" ] || fail "pressing the preview opened: $(cat "$work/opened")"
 
+# The notice of a file that is no picture is told when it comes on screen
+# (zeta.jpg after a picture) and again when it stays for the next one (roto.jpg).
+seen=$(atspi notices End Up) || fail "AT-SPI: $seen"
+message='notice Imagen no disponible\nNo es un archivo gráfico'
+[ "$seen" = "$message"$'\n'"$message" ] || fail "notices after End Up: $seen"
+
 close_quelmaro
-echo "e2e desktop: theme image icon; through AT-SPI named controls, entries, focus, press actions"
+echo "e2e desktop: theme image icon; through AT-SPI named controls, entries, names as they are, focus, press actions, the notice told"

@@ -35,8 +35,10 @@ void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
 void Control::setVisible(bool visible)
 {
+    const bool wasVisible = widget_->isVisible();
     visible_ = visible;
     widget_->setVisible(visible);
+    visibilitySet(wasVisible);
 }
 
 void Control::setFont(const QString& face, double points, bool bold) { widget_->setFont(ClassicFont(face, points, bold)); }

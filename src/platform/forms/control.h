@@ -47,6 +47,8 @@ protected:
     Control(Form& form, QWidget* widget);
     // Runs after setBounds has placed the widget.
     virtual void boundsChanged() {}
+    // Runs after setVisible has shown or hidden the widget; wasVisible: whether it was on screen before.
+    virtual void visibilitySet(bool /*wasVisible*/) {}
     // Whether BackColor paints the control's background (false: the parent shows through).
     virtual bool fillsBackground() const { return true; }
     Form& form_;
