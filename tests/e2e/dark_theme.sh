@@ -44,6 +44,5 @@ for list in drive:100:200x15+10+40 filter:470:120x75+412+40; do
   # Closed, the light controls under it show again.
   eventually 'awk -v b="$(region "$area")" "BEGIN { exit !(b > 0.5) }"' || fail "the $name list did not close"
 done
-keep_shot dark
 close_quelmaro
 echo "e2e dark_theme: drive list, filter list, folder entries and both open lists read under a dark theme (contrast: $(IFS=,; echo "${measured[*]}"))"
