@@ -100,7 +100,7 @@ class StartFileTest : public ExplorerTest, public ::testing::WithParamInterface<
 
 TEST_P(StartFileTest, SelectsThatFileWithTheFocusOnTheList)
 {
-    for (const char* name : {"Foto.jpg", "foto.jpg", "FOTO.jpg", "a:b.jpg", "a\xef\x80\xba" "b.jpg", "caf\xe9.jpg",
+    for (const char* name : {"Foto.jpg", "foto.jpg", "FOTO.jpg", "a:b.jpg", "a\uF03Ab.jpg", "caf\xe9.jpg",
                              "zeta.jpg"}) {
         // Qt would write a name that is not UTF-8 under another name.
         writePicture(c.path("new.jpg"), "jpg");
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"twin_lower_case", "foto.jpg"}, FileCase{"twin_upper_case", "FOTO.jpg"},
                       FileCase{"mapped_character", "a:b.jpg"},
                       // The private-use character itself, which is what a:b.jpg's entry shows.
-                      FileCase{"private_use_character", "a\xef\x80\xba" "b.jpg"},
+                      FileCase{"private_use_character", "a\uF03Ab.jpg"},
                       FileCase{"not_utf8", "caf\xe9.jpg"}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -29,6 +29,7 @@ TEST_P(CommandLines, SayWhatToDo)
     std::vector<std::string> owned{"quelmaro"};
     owned.insert(owned.end(), p.arguments.begin(), p.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
     for (std::string& s : owned) argv.push_back(s.data());
     argv.push_back(nullptr);
 
