@@ -47,6 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-image-formats-plugins, shared-mime-info, adwaita-icon-theme, fonts-liberation, xdg-utils")
 # Adwaita's coloured icons are PNG; themes of other desktops (Breeze and the like) are SVG.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
+# The Wayland platform plugin lets the window open on a Wayland session without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, qt6-wayland")
 
 include(CPack)

@@ -1,6 +1,6 @@
 # Run by CPack on the staged files before it packs them: drops the .comment and
 # .note sections that strip leaves in every program of the package (the decoder
-# under lib/ as well as bin/quelmaro).
+# under libexec/ as well as bin/quelmaro).
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
 foreach(file IN LISTS staged)
   if(IS_SYMLINK "${file}")

@@ -1,15 +1,38 @@
 // Quelmaro: a picture-folder browser. Takes a folder or a file to open from its
-// command line (Qt's own options removed) and keeps nothing between runs.
+// command line and keeps nothing between runs. The command line is read before
+// the toolkit starts, so --help, --version and a misused option need no display.
 #include "main_window/explorer_form.h"
+#include "platform/forms/display_connection.h"
 #include "platform/forms/start_up_preload.h"
 #include "platform/scripting/file_system_object.h"
+#include "platform/start_path/command_line.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    qm::CommandLine line = qm::ParseCommandLine(argc, argv);
+    switch (line.action) {
+        case qm::CommandLine::Action::Help:
+            std::fputs(qm::Usage(), stdout);
+            return 0;
+        case qm::CommandLine::Action::Version:
+            std::printf("%s\n", qm::Version());
+            return 0;
+        case qm::CommandLine::Action::Misuse:
+            std::fprintf(stderr, "quelmaro: %s\n%s", line.problem.constData(), qm::Usage());
+            return 2;
+        case qm::CommandLine::Action::Run:
+            break;
+    }
+
+    qm::DisplayConnection display;
     qm::StartUpPreload preload;
-    QApplication app(argc, argv);
+    int qtArgc = int(line.qtArguments.size()) - 1;
+    QApplication app(qtArgc, line.qtArguments.data());
+    display.opened();
     preload.applicationReady();
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
@@ -17,6 +40,6 @@ int main(int argc, char** argv)
 
     qm::ExplorerForm window;
     window.Show();
-    if (argc > 1) window.OpenStartPath(argv[1]);
+    if (!line.path.isEmpty()) window.OpenStartPath(line.path);
     return QApplication::exec();
 }

@@ -114,6 +114,8 @@ void ExplorerForm::layOutControls()
     // Pictures are decoded straight to the size the preview stretches them to.
     SetPictureTargetSize(Image1.widget()->size());
 
+    // A screen reader speaks the notice whenever the preview shows it.
+    Label7.setNotice();
     Label7.setBounds(4320, 2160, 4575, 1095);
     Label7.setCaption(QStringLiteral("Vista Previa no disponible"));
     Label7.setFont(kSansSerif, 18, false);

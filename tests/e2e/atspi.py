@@ -9,6 +9,9 @@
                            selected at the end
   atspi.py press NAME      runs the press action of the file list's entry NAME,
                            or else of the control NAME
+  atspi.py text NAME       the text of the control NAME
+  atspi.py notices KEY...  sends the keys (xdotool) and prints each notification
+                           that told it shows, by its name (line feeds as \\n)
 """
 import subprocess
 import sys
@@ -73,6 +76,20 @@ def print_controls():
         print(f"{cells[0].getRoleName()}|" + "|".join(c.name for c in cells))
 
 
+def listen(listener, event, keys):
+    """Sends the keys while listener hears the events named event."""
+    def drive():
+        subprocess.run(["xdotool", "key", "--delay", "300", *keys], check=True)
+        GLib.timeout_add(1500, pyatspi.Registry.stop)
+        return False
+
+    application()
+    pyatspi.Registry.registerEventListener(listener, event)
+    # The program hears of the new listener at its next turn of the event loop.
+    GLib.timeout_add(1000, drive)
+    pyatspi.Registry.start()
+
+
 def print_focus(keys):
     moves = []
 
@@ -80,19 +97,22 @@ def print_focus(keys):
         if event.source.getRoleName() == "table cell":
             moves.append(event.source.name)
 
-    def drive():
-        subprocess.run(["xdotool", "key", "--delay", "300", *keys], check=True)
-        GLib.timeout_add(1500, pyatspi.Registry.stop)
-        return False
-
-    application()
-    pyatspi.Registry.registerEventListener(on_focus, "focus:")
-    # The program hears of the new listener at its next turn of the event loop.
-    GLib.timeout_add(1000, drive)
-    pyatspi.Registry.start()
+    listen(on_focus, "focus:", keys)
     print("focus " + " ".join(moves))
     print("selected " + " ".join(e.name for e in file_entries() if "selected" in states(e)))
     print("focused " + " ".join(e.name for e in file_entries() if "focused" in states(e)))
+
+
+def print_notices(keys):
+    told = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.getRoleName() == "notification":
+            told.append(event.source.name.replace("\n", "\\n"))
+
+    listen(on_showing, "object:state-changed:showing", keys)
+    for name in told:
+        print("notice " + name)
 
 
 def main():
@@ -104,6 +124,13 @@ def main():
         print(box.x, box.y, box.width, box.height)
     elif what == "focus":
         print_focus(sys.argv[2:])
+    elif what == "notices":
+        print_notices(sys.argv[2:])
+    elif what == "text":
+        named = [c for c in controls() if c.name == sys.argv[2]]
+        if not named:
+            sys.exit(f"no control {sys.argv[2]}")
+        print(named[0].queryText().getText(0, -1))
     elif what == "press":
         named = [c for c in controls() if c.name == sys.argv[2]]
         action = (named[0] if named else entry(sys.argv[2])).queryAction()

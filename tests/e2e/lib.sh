@@ -124,6 +124,24 @@ pixel() {
   convert "$work/last.png" -crop "1x1+$((X + $1))+$((Y + $2))" \
     -format "%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]" info:
 }
+# The contrast ratio (WCAG 2, 1 to 21) between the commonest colour of a region
+# of the last screenshot, in client coordinates WxH+x+y, and the colour of it
+# that contrasts most with that one: text against its background.
+contrast() {
+  local w=${1%%x*} rest=${1#*x}; local h=${rest%%+*} xy=${rest#*+}
+  convert "$work/last.png" -crop "${w}x${h}+$((X + ${xy%%+*}))+$((Y + ${xy#*+}))" +repage -depth 8 \
+    -format %c histogram:info:- |
+    awk -F'[:(),]+' '
+      function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+      { n = $1 + 0; l = 0.2126 * lin($3) + 0.7152 * lin($4) + 0.0722 * lin($5); lum[NR] = l
+        if (n > most) { most = n; bg = l } }
+      END { best = 1
+            for (i in lum) { r = (lum[i] > bg ? lum[i] + 0.05 : bg + 0.05) / (lum[i] > bg ? bg + 0.05 : lum[i] + 0.05)
+                             if (r > best) best = r }
+            printf "%.1f\n", best }'
+}
+# Whether a region's text reads on its background (4.5:1, WCAG AA).
+readable() { saw="$1: $(contrast "$1")"; awk -v r="${saw##*: }" 'BEGIN { exit !(r >= 4.5) }'; }
 # Whether two "r,g,b" colours are within a tolerance per channel.
 near() {
   local IFS=, a b i d=${3:-40}

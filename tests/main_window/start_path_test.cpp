@@ -1,8 +1,13 @@
 // Starting with a folder or a file: the drive, folder, filter and selection the
 // window ends with, and the plain start-up for paths it cannot open.
 #include "app_support/explorer_fixture.h"
+#include "platform/drives/drives.h"
 #include "platform/forms/runtime.h"
 
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <cstdio>
 #include <ostream>
 
 namespace qm::test {
@@ -80,6 +85,53 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"missing_file", 'c', "fotos/nada.jpg", "C:\\", "C:\\", kJpg, "raiz.jpg", ""},
         StartCase{"missing_folder", 'c', "nada/", "C:\\", "C:\\", kJpg, "raiz.jpg", ""},
         StartCase{"on_no_drive", 'o', "fuera.jpg", "C:\\", "C:\\", kJpg, "raiz.jpg", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A file is found by its own name on disk, whatever its entry's text shares
+// with others, and the file list has the focus with it selected.
+struct FileCase {
+    const char* name;
+    const char* file;  // the argument, in the C sandbox
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class StartFileTest : public ExplorerTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(StartFileTest, SelectsThatFileWithTheFocusOnTheList)
+{
+    for (const char* name : {"Foto.jpg", "foto.jpg", "FOTO.jpg", "a:b.jpg", "a\uF03Ab.jpg", "caf\xe9.jpg",
+                             "zeta.jpg"}) {
+        // Qt would write a name that is not UTF-8 under another name.
+        writePicture(c.path("new.jpg"), "jpg");
+        ASSERT_EQ(std::rename(c.path("new.jpg").constData(), c.path(name).constData()), 0);
+    }
+    start();
+    lastFatal() = 0;
+
+    const QByteArray wanted = GetParam().file;
+    window->OpenStartPath(c.path(wanted));
+    QWidget* top = window->form.widget();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+
+    ASSERT_NO_THROW(window->ListView1.SelectedItem());
+    const QString path = window->Dir1.Path() + u'\\' + window->ListView1.SelectedItem().Text();
+    EXPECT_EQ(drives::toPosix(path).value_or("(none)").toStdString(), c.path(wanted).toStdString());
+    EXPECT_NE(window->Image1.picture().Handle(), 0);
+    EXPECT_FALSE(window->Label7.Visible());
+    EXPECT_EQ(QApplication::focusWidget(), window->ListView1.widget());
+    EXPECT_EQ(lastFatal(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, StartFileTest,
+    ::testing::Values(FileCase{"plain", "zeta.jpg"}, FileCase{"twin_capitalised", "Foto.jpg"},
+                      FileCase{"twin_lower_case", "foto.jpg"}, FileCase{"twin_upper_case", "FOTO.jpg"},
+                      FileCase{"mapped_character", "a:b.jpg"},
+                      // The private-use character itself, which is what a:b.jpg's entry shows.
+                      FileCase{"private_use_character", "a\uF03Ab.jpg"},
+                      FileCase{"not_utf8", "caf\xe9.jpg"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

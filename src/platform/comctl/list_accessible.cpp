@@ -2,6 +2,7 @@
 
 #include "platform/comctl/input_codes.h"
 #include "platform/comctl/list_canvas.h"
+#include "platform/drives/windows_names.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -204,7 +205,7 @@ private:
     QString columnText(int column) const
     {
         const ListStore::Entry& e = canvas_->store().entry(uint32_t(slot_));
-        if (column == 0) return e.text;
+        if (column == 0) return drives::ShownText(e.text);
         return column <= ListStore::kSubItems ? e.sub[size_t(column - 1)] : QString();
     }
 

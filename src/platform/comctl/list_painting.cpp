@@ -1,6 +1,7 @@
 // Painting the cells on screen, straight from the store.
 #include "platform/comctl/image_list.h"
 #include "platform/comctl/list_canvas.h"
+#include "platform/drives/windows_names.h"
 #include "platform/forms/focus_mark.h"
 
 #include <QHeaderView>
@@ -109,7 +110,7 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     if (const Icon* i = icon(e.icon)) painter.drawPixmap(area.left() + kGap, y, i->pixmap);
     const QRect room(area.left() + kGap + kIconSize + kGap, area.top(), area.width() - 3 * kGap - kIconSize,
                      area.height());
-    const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, room.width());
+    const QString shown = fontMetrics().elidedText(drives::ShownText(text), Qt::ElideRight, room.width());
     // Like the classic control, the selection covers the label, not the icon.
     const QRect label(room.left(), room.top(),
                       std::min(room.width(), fontMetrics().horizontalAdvance(shown) + 2 * kGap),

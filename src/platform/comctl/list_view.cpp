@@ -1,6 +1,7 @@
 #include "platform/comctl/list_view.h"
 
 #include "platform/comctl/list_view_impl.h"
+#include "platform/core/ansi.h"
 #include "platform/core/failure.h"
 #include "platform/core/handles.h"
 #include "platform/forms/popup_place.h"
@@ -157,6 +158,20 @@ ListItem ListView::SelectedItem() const
 void ListView::selectItem(int index)
 {
     d_->canvas->select(int(d_->slotAtIndex(index)));
+}
+
+int ListView::IndexOfFile(const QByteArray& name) const
+{
+    const ListStore& store = d_->store;
+    int position = 0;
+    int found = 0;
+    store.visit(0, store.count(), [&](uint32_t slot) {
+        ++position;
+        if (found != 0) return;
+        const auto origin = d_->originOf(slot);
+        if (origin ? origin->name == name : ToAnsi(store.entry(slot).text) == name) found = position;
+    });
+    return found;
 }
 
 void ListView::addColumn(const QString& text, Align align, int widthTwips)

@@ -10,6 +10,8 @@
 #include "platform/core/win_types.h"
 #include "platform/forms/control.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +69,11 @@ public:
     ListItems& listItems() { return items_; }
     ListItem SelectedItem() const;  // fails (91) when nothing is selected
     void selectItem(int index);     // 1-based; selects and focuses, as a user click would, without Click
+    // The 1-based position of the entry that a directory search of the folder
+    // the list was filled from made from the file named name (its bytes on
+    // disk); 0 when there is none. An entry keeps the file its text does not
+    // name exactly (name_origin.h); any other entry's text is its file's name.
+    int IndexOfFile(const QByteArray& name) const;
 
     void addColumn(const QString& text, Align align, int widthTwips);
 

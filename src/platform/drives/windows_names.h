@@ -14,4 +14,10 @@ bool NeedsWindowsName(const char* posixName);
 QString WindowsName(const QString& posixName);  // the name decoded with FromAnsi
 QString PosixName(const QString& windowsName);
 
+// What a person sees or hears of a text that holds Windows names (a list
+// entry, the properties text, an accessible name): each mapped character as
+// the character the name holds, while the program's own values keep the
+// mapping. A name holding those private-use characters itself reads the same.
+inline QString ShownText(const QString& text) { return PosixName(text); }
+
 }  // namespace qm::drives

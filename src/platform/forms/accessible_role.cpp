@@ -12,10 +12,12 @@ constexpr const char* kRoleProperty = "qmAccessibleRole";
 
 class RoleAccessible : public QAccessibleWidget {
 public:
-    RoleAccessible(QWidget* widget, AccessibleRole role)
-        : QAccessibleWidget(widget, role == AccessibleRole::Window ? QAccessible::Window : QAccessible::Graphic),
-          role_(role)
+    RoleAccessible(QWidget* widget, AccessibleRole role) : QAccessibleWidget(widget, qtRole(role)), role_(role) {}
+
+    QString text(QAccessible::Text t) const override
     {
+        if (role_ == AccessibleRole::Notice && t == QAccessible::Name) return widget()->property("text").toString();
+        return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override
@@ -43,6 +45,19 @@ public:
     }
 
 private:
+    static QAccessible::Role qtRole(AccessibleRole role)
+    {
+        switch (role) {
+            case AccessibleRole::Window:
+                return QAccessible::Window;
+            case AccessibleRole::Picture:
+                return QAccessible::Graphic;
+            case AccessibleRole::Notice:
+                break;
+        }
+        return QAccessible::Notification;
+    }
+
     AccessibleRole role_;
 };
 

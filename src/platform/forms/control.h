@@ -29,10 +29,15 @@ public:
     void setTabIndex(int index);
     int TabIndex() const { return tabIndex_; }
 
+    // Gives the control the keyboard focus, now or when its window is next active.
+    void SetFocus();
+
     void setVisible(bool visible);
     bool Visible() const { return visible_; }
 
     void setFont(const QString& face, double points, bool bold);
+    // A background colour without a text colour of its own gets the theme's text
+    // colour where that reads on it, else black or white (readable_text.h).
     void setBackColor(const QColor& color);
     void setForeColor(const QColor& color);
 
@@ -42,6 +47,8 @@ protected:
     Control(Form& form, QWidget* widget);
     // Runs after setBounds has placed the widget.
     virtual void boundsChanged() {}
+    // Runs after setVisible has shown or hidden the widget; wasVisible: whether it was on screen before.
+    virtual void visibilitySet(bool /*wasVisible*/) {}
     // Whether BackColor paints the control's background (false: the parent shows through).
     virtual bool fillsBackground() const { return true; }
     Form& form_;
@@ -50,6 +57,7 @@ private:
     QWidget* widget_;
     int tabIndex_ = -1;
     bool visible_ = true;
+    bool foreColorSet_ = false;
 };
 
 }  // namespace qm

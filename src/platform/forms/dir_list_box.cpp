@@ -24,6 +24,7 @@ constexpr int kPathRole = Qt::UserRole;
 
 // The drive root, each folder down to the one shown (open icons, each indented
 // below the one before), then its subfolders (closed icons, one more step in).
+// Entries show the names as they are; their paths keep the mapping.
 class FolderTree : public QTreeWidget {
 public:
     std::function<void(const QString& path)> opened;
@@ -170,14 +171,14 @@ void DirListBox::showFolder()
     item->setIcon(0, openIcon);
     item->setData(0, kPathRole, rootOf(letter));
     for (qsizetype i = 0; i < components.size(); ++i) {
-        item = new QTreeWidgetItem(item, {components.at(i)});
+        item = new QTreeWidgetItem(item, {drives::ShownText(components.at(i))});
         item->setIcon(0, openIcon);
         item->setData(0, kPathRole, joined(letter, components.mid(0, i + 1)));
     }
     QTreeWidgetItem* current = item;
     const QByteArray posix = drives::toPosix(path_).value_or(QByteArray());
     for (const QString& name : SubfolderNames(posix)) {
-        auto* sub = new QTreeWidgetItem(current, {name});
+        auto* sub = new QTreeWidgetItem(current, {drives::ShownText(name)});
         sub->setIcon(0, closedIcon);
         sub->setData(0, kPathRole, joined(letter, QStringList(components) << name));
     }

@@ -1,5 +1,8 @@
 #include "platform/forms/label.h"
 
+#include "platform/forms/accessible_role.h"
+
+#include <QAccessible>
 #include <QLabel>
 
 namespace qm {
@@ -30,6 +33,21 @@ void Label::setTransparent(bool transparent)
 {
     transparent_ = transparent;
     widget()->setAutoFillBackground(!transparent);
+}
+
+void Label::setNotice()
+{
+    notice_ = true;
+    SetAccessibleRole(widget(), AccessibleRole::Notice);
+}
+
+// Qt tells of a widget that comes on screen; a notice written visible while it
+// is there already is told again.
+void Label::visibilitySet(bool wasVisible)
+{
+    if (!notice_ || !wasVisible || !widget()->isVisible()) return;
+    QAccessibleEvent shown(widget(), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void Label::setAlignment(Alignment alignment)

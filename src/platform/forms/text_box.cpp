@@ -1,5 +1,7 @@
 #include "platform/forms/text_box.h"
 
+#include "platform/drives/windows_names.h"
+
 #include <QPlainTextEdit>
 
 namespace qm {
@@ -43,7 +45,8 @@ void TextBox::setText(const QString& text)
     text_ = text;
     QPlainTextEdit* box = edit(widget());
     const QSignalBlocker blocker(box);
-    box->setPlainText(QString(text).replace(kCrLf, kLf));
+    // Names in the text are shown, and copied, with the characters they hold.
+    box->setPlainText(drives::ShownText(text).replace(kCrLf, kLf));
 }
 
 }  // namespace qm

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kPollSliceMs = 16;  // about a frame: repaints keep up while we wait
 
-// Installed: <prefix>/lib/quelmaro/ beside <prefix>/bin; in the build tree:
+// Installed: <prefix>/libexec/quelmaro/ beside <prefix>/bin; in the build tree:
 // beside the program. QUELMARO_DECODER names another build of it.
 QByteArray decoderPath()
 {
@@ -33,7 +33,7 @@ QByteArray decoderPath()
     if (!chosen.isEmpty()) return chosen;
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {dir + QStringLiteral("/quelmaro-decoder"),
-                                     dir + QStringLiteral("/../lib/quelmaro/quelmaro-decoder")}) {
+                                     dir + QStringLiteral("/../libexec/quelmaro/quelmaro-decoder")}) {
         QByteArray path = QFile::encodeName(candidate);
         if (::access(path.constData(), X_OK) == 0) return path;
     }

@@ -1,7 +1,6 @@
 // A command-line path checked on the real file system and named by its drive.
 #include "platform/start_path/start_path.h"
 
-#include "platform/core/ansi.h"
 #include "platform/drives/drives.h"
 
 #include <QList>
@@ -76,7 +75,7 @@ std::optional<StartPath> ResolveStartPath(const QByteArray& argument)
     if (!listable(folder)) return std::nullopt;
     const std::optional<QString> windows = drives::toWindows(folder);
     if (!windows) return std::nullopt;
-    return StartPath{*windows, FromAnsi(file)};
+    return StartPath{*windows, folder, file};
 }
 
 }  // namespace qm

@@ -10,8 +10,9 @@
 namespace qm {
 
 struct StartPath {
-    QString folder;  // Windows path of a drive's folder: "C:\" or "C:\fotos"
-    QString file;    // name of a file in it; empty when the path is the folder
+    QString folder;          // Windows path of a drive's folder: "C:\" or "C:\fotos"
+    QByteArray posixFolder;  // the same folder, as drives::toPosix gives it
+    QByteArray name;         // a file's name in it as on disk; empty when the path is the folder
 };
 
 // The POSIX path (relative ones from the working folder; "." and ".." taken

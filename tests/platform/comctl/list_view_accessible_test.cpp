@@ -220,5 +220,16 @@ TEST_F(ListViewAccessible, ActionsDoWhatTheMouseDoes)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// A screen reader reads the characters a name holds, not its mapped form.
+TEST_F(ListViewAccessible, MappedCharactersAreReadAsTheCharactersTheyHold)
+{
+    add(QStringLiteral("pipe\uF07C\uF022quote\uF022.jpg"));
+    QAccessibleTableInterface* table = iface->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(3, 0)->text(QAccessible::Name), QStringLiteral("pipe|\"quote\".jpg"));
+    list.setView(2);
+    EXPECT_EQ(children().value(3), QStringLiteral("item pipe|\"quote\".jpg"));
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -161,5 +161,22 @@ TEST_F(ListViewPaint, ClearRepaintsTheRowsThatHeldEntries)
     EXPECT_TRUE(redColumns().empty());
 }
 
+// A name a Windows path cannot hold is drawn with the characters it holds (not
+// the private-use ones of its mapped form, which fonts draw as boxes), while
+// its entry's text keeps the mapping.
+TEST_F(ListViewPaint, MappedCharactersAreDrawnAsTheCharactersTheyHold)
+{
+    const auto drawn = [this](const QString& text) {
+        list.listItems().Clear();
+        add(text);
+        return viewport->grab().toImage();
+    };
+    const QString mapped = QStringLiteral("a\uF05Cb pipe\uF07C\uF022quote\uF022.jpg");
+    const QImage asMapped = drawn(mapped);
+    EXPECT_EQ(list.listItems()(1).Text(), mapped);
+    EXPECT_EQ(asMapped, drawn(QStringLiteral("a\\b pipe|\"quote\".jpg")));
+    EXPECT_NE(asMapped, drawn(QStringLiteral("a b pipe quote .jpg"))) << "the characters show";
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -161,18 +161,19 @@ TEST_F(DirListBoxTest, FolderNamedInBytesThatAreNotUtf8IsListedAndOpens)
     ::rmdir(c.path(raw).constData());
 }
 
-// A folder named "a\b:c" is one folder, listed with U+F05C and U+F03A, and
-// opens as itself, never as "a" and "b:c".
+// A folder named "a\b:c" is one folder, shown as it is named while its path
+// holds U+F05C and U+F03A, and opens as itself, never as "a" and "b:c".
 TEST_F(DirListBoxTest, FolderNamedWithWindowsSeparatorsIsOneFolderAndOpens)
 {
     c.addDir("fotos/a\\b:c/dentro");
     c.addDir("fotos/a/b");
     form.Show();
     moveTo(u"C:\\fotos"_s);
-    QTreeWidgetItem* item = entry(u"a\uF05Cb\uF03Ac"_s);
+    QTreeWidgetItem* item = entry(u"a\\b:c"_s);
     ASSERT_NE(item, nullptr) << shown().join(u'|').toStdString();
     doubleClick(item);
     EXPECT_EQ(changes, QStringList{u"C:\\fotos\\a\uF05Cb\uF03Ac"_s});
+    EXPECT_NE(entry(u"a\\b:c"_s), nullptr) << "the open folder, above its subfolders: " << shown().join(u'|').toStdString();
     EXPECT_NE(entry(u"dentro"_s), nullptr);
     box.setPath(u"C:\\FOTOS\\A\uF05CB\uF03AC"_s);
     EXPECT_EQ(box.Path(), u"C:\\fotos\\a\uF05Cb\uF03Ac"_s) << "typed in another case";

@@ -64,5 +64,19 @@ TEST_F(TextBoxTest, TypedTextReadsBackWithCrLf)
     EXPECT_EQ(box.Text(), u"a\r\nb"_s);
 }
 
+// Names in the text show, and copy, with the characters they hold; Text keeps
+// the mapped form the program wrote.
+TEST_F(TextBoxTest, MappedCharactersShowAndCopyAsTheCharactersTheyHold)
+{
+    const QString text = u" Nombre:  A\uF05Cb Pipe\uF07C\uF022quote\uF022.jpg\r\n"_s;
+    box.setText(text);
+    EXPECT_EQ(box.Text(), text);
+    const QString shown = u" Nombre:  A\\b Pipe|\"quote\".jpg\n"_s;
+    EXPECT_EQ(edit()->toPlainText(), shown);
+    edit()->selectAll();
+    edit()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+}
+
 }  // namespace
 }  // namespace qm::test

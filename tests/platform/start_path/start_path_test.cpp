@@ -46,12 +46,13 @@ TEST_P(StartPaths, NameTheFolderAndFile)
     const PathCase& p = GetParam();
     const auto got = ResolveStartPath(*p.argument ? box().path(p.argument) : QByteArray());
     if (!p.folder) {
-        EXPECT_FALSE(got) << got->folder.toStdString() << " | " << got->file.toStdString();
+        EXPECT_FALSE(got) << got->folder.toStdString() << " | " << got->name.toStdString();
         return;
     }
     ASSERT_TRUE(got);
     EXPECT_EQ(got->folder, QString::fromUtf8(p.folder));
-    EXPECT_EQ(got->file, QString::fromUtf8(p.file));
+    EXPECT_EQ(got->posixFolder, box().path(p.folder[3] ? "c/" + QByteArray(p.folder + 3) : "c"));
+    EXPECT_EQ(got->name, QByteArray(p.file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,11 +86,11 @@ TEST(StartPath, RelativePathsStartAtTheWorkingFolder)
     QDir::setCurrent(previous);
     ASSERT_TRUE(file && up && here);
     EXPECT_EQ(file->folder, u"C:\\fotos");
-    EXPECT_EQ(file->file, u"Playa.jpg");
+    EXPECT_EQ(file->name, "Playa.jpg");
     EXPECT_EQ(up->folder, u"C:\\");
-    EXPECT_EQ(up->file, u"raiz.jpg");
+    EXPECT_EQ(up->name, "raiz.jpg");
     EXPECT_EQ(here->folder, u"C:\\fotos");
-    EXPECT_TRUE(here->file.isEmpty());
+    EXPECT_TRUE(here->name.isEmpty());
 }
 
 TEST(StartPath, TheDeepestDriveNamesThePath)
@@ -98,7 +99,8 @@ TEST(StartPath, TheDeepestDriveNamesThePath)
     const auto got = ResolveStartPath(box().path("c/fotos/Playa.jpg"));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->folder, u"D:\\");
-    EXPECT_EQ(got->file, u"Playa.jpg");
+    EXPECT_EQ(got->posixFolder, box().path("c/fotos"));
+    EXPECT_EQ(got->name, "Playa.jpg");
 }
 
 TEST(StartPath, NamesThatAreNotUtf8ComeBackAsTheirBytes)
@@ -108,7 +110,8 @@ TEST(StartPath, NamesThatAreNotUtf8ComeBackAsTheirBytes)
     const auto got = ResolveStartPath(c.path("fotos\xff/a\xfe.jpg"));
     ASSERT_TRUE(got);
     EXPECT_EQ(ToAnsi(got->folder), QByteArray("C:\\fotos\xff"));
-    EXPECT_EQ(ToAnsi(got->file), QByteArray("a\xfe.jpg"));
+    EXPECT_EQ(got->posixFolder, c.path("fotos\xff"));
+    EXPECT_EQ(got->name, QByteArray("a\xfe.jpg"));
 }
 
 // As nobody: a folder that cannot be listed, a file in it, and a file that
