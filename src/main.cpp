@@ -1,6 +1,7 @@
 // Quelmaro: a picture-folder browser. Takes a folder or a file to open from its
 // command line (Qt's own options removed) and keeps nothing between runs.
 #include "main_window/explorer_form.h"
+#include "platform/display_profile/x11_root_profile.h"
 #include "platform/forms/start_up_preload.h"
 #include "platform/scripting/file_system_object.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
+    qm::WatchDisplayProfile();
 
     qm::ExplorerForm window;
     window.Show();
