@@ -7,7 +7,7 @@
 #include "decoder/decode_picture.h"
 #include "../jpeg/progressive_jpeg.h"
 #include "support/encode_by_tool.h"
-#include "test_profiles.h"
+#include "support/test_profiles.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -33,20 +33,6 @@ QImage flat(QRgb colour, const QByteArray& icc = {})
     return image;
 }
 
-// The profile in APP2 segments of at most chunkBytes each, written last chunk first.
-QByteArray withIccSegments(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
-{
-    const int count = int((icc.size() + chunkBytes - 1) / chunkBytes);
-    QByteArray segments;
-    for (int i = count - 1; i >= 0; --i) {
-        const QByteArray chunk = icc.mid(qsizetype(i) * chunkBytes, chunkBytes);
-        const int length = 2 + 12 + 2 + int(chunk.size());
-        segments += QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) + QByteArray("ICC_PROFILE", 12) +
-                    char(i + 1) + char(count) + chunk;
-    }
-    return jpeg.left(2) + segments + jpeg.mid(2);
-}
-
 QByteArray pngFor(QRgb colour, const QByteArray& icc) { return encoded(flat(colour, icc), "png"); }
 
 struct Format {
@@ -62,7 +48,7 @@ const Format kFormats[] = {
     {"jpeg-progressive-dc", "jpg", {32, 32},
      [](QRgb c, const QByteArray& icc) {
          const QByteArray jpeg = encodeJpeg(flat(c), Sampling::Yuv444, defaultScript(Sampling::Yuv444));
-         return icc.isEmpty() ? jpeg : withIccSegments(jpeg, icc, 200);
+         return icc.isEmpty() ? jpeg : jpegWithIcc(jpeg, icc, 200);
      }},
     {"png", "png", {}, pngFor},
     {"tiff", "tif", {}, [](QRgb c, const QByteArray& icc) { return encoded(flat(c, icc), "tiff"); }},
@@ -208,7 +194,7 @@ TEST(ColourTable, GreyProfilesConvertGreyPictures)
     QImage grey(kSide, kSide, QImage::Format_Grayscale8);
     grey.fill(qRgb(100, 100, 100));
     grey.setColorSpace(QColorSpace::fromIccProfile(grayProfile()));
-    const QByteArray jpeg = withIccSegments(encoded(grey, "jpeg"), grayProfile(), 1000);
+    const QByteArray jpeg = jpegWithIcc(encoded(grey, "jpeg"), grayProfile(), 1000);
     const Decoded decoded = decode(jpeg, "jpg", {});
     EXPECT_TRUE(near(decoded.converted, lcmsConverted(grayProfile(), {}, decoded.own)));
     EXPECT_NE(decoded.converted, decoded.own);
@@ -227,12 +213,12 @@ TEST(JpegIccProfile, JoinsChunksInSequenceOrderAndRefusesInconsistentOnes)
         EXPECT_EQ(buffer.pos(), 5);
         return profile;
     };
-    EXPECT_EQ(read(withIccSegments(jpeg, icc, 100)), icc);
+    EXPECT_EQ(read(jpegWithIcc(jpeg, icc, 100)), icc);
     EXPECT_EQ(read(jpeg), QByteArray());
-    QByteArray missing = withIccSegments(jpeg, icc, 100);
+    QByteArray missing = jpegWithIcc(jpeg, icc, 100);
     missing.remove(2, 4 + 14 + 100);  // the last chunk's segment
     EXPECT_EQ(read(missing), QByteArray());
-    EXPECT_EQ(read(withIccSegments(withIccSegments(jpeg, icc, 100), icc, 100)), QByteArray()) << "a chunk twice";
+    EXPECT_EQ(read(jpegWithIcc(jpegWithIcc(jpeg, icc, 100), icc, 100)), QByteArray()) << "a chunk twice";
 }
 
 TEST(HostileProfiles, LeaveThePictureAsItIs)

@@ -1,4 +1,4 @@
-#include "test_profiles.h"
+#include "support/test_profiles.h"
 
 #include <lcms2.h>
 
@@ -68,6 +68,19 @@ QByteArray grayProfile()
     QByteArray profile = saved(cmsCreateGrayProfile(cmsD50_xyY(), linear));
     cmsFreeToneCurve(linear);
     return profile;
+}
+
+QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
+{
+    const int count = int((icc.size() + chunkBytes - 1) / chunkBytes);
+    QByteArray segments;
+    for (int i = count - 1; i >= 0; --i) {
+        const QByteArray chunk = icc.mid(qsizetype(i) * chunkBytes, chunkBytes);
+        const int length = 2 + 12 + 2 + int(chunk.size());
+        segments += QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) + QByteArray("ICC_PROFILE", 12) +
+                    char(i + 1) + char(count) + chunk;
+    }
+    return jpeg.left(2) + segments + jpeg.mid(2);
 }
 
 QRgb lcmsConverted(const QByteArray& from, const QByteArray& to, QRgb colour)
