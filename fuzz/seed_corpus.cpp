@@ -150,8 +150,10 @@ int main(int argc, char** argv)
     ok &= save(QStringLiteral("seed.tga"), tga());
     // The colour path's seeds: each kind of profile, bare and in a JPEG's APP2 segments.
     using namespace qm::test;
-    for (const auto& [name, profile] : {std::pair{"srgb", srgbProfile}, {"adobe", adobeRgbProfile}, {"prophoto", proPhotoProfile},
-                                        {"p3", displayP3Profile}, {"swapped", swappedRedGreenProfile}, {"grey", grayProfile}}) {
+    const std::pair<const char*, QByteArray (*)()> profiles[] = {
+        {"srgb", srgbProfile}, {"adobe", adobeRgbProfile}, {"prophoto", proPhotoProfile},
+        {"p3", displayP3Profile}, {"swapped", swappedRedGreenProfile}, {"grey", grayProfile}};
+    for (const auto& [name, profile] : profiles) {
         ok &= save(QStringLiteral("profile_") + QLatin1String(name) + QStringLiteral(".icc"), profile());
         ok &= save(QStringLiteral("profile_") + QLatin1String(name) + QStringLiteral(".jpeg"),
                    jpegWithIcc(written("jpeg"), profile(), 300));

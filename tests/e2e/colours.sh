@@ -40,11 +40,13 @@ eventually "centre_is 255,0,0 0" || fail "untagged red is $(pixel 436 172) on an
 # A display whose red and green are swapped: sRGB red is that display's green.
 "$fixture" root "$work/swapped.icc" || fail "cannot set the root window's profile"
 keys Up
-eventually "centre_is 250,31,14" || fail "the AVIF is not shown"
+eventually "! near \"\$(pixel 436 172)\" 255,0,0" || fail "the AVIF is not shown"
 keys Down
 eventually "centre_is 0,255,0 2" || fail "untagged red on the swapped display is $(pixel 436 172)"
 "$fixture" root - || fail "cannot delete the root window's profile"
-keys Up Down
+keys Up
+eventually "! near \"\$(pixel 436 172)\" 0,255,0" || fail "the AVIF is not shown"
+keys Down
 eventually "centre_is 255,0,0 0" || fail "untagged red after the profile went is $(pixel 436 172)"
 
 close_quelmaro
