@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+
+#include "support/test_profiles.h"
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -146,6 +148,16 @@ int main(int argc, char** argv)
         ok &= !bytes.isEmpty() && save(QStringLiteral("seed.") + QLatin1String(suffix), bytes);
     }
     ok &= save(QStringLiteral("seed.tga"), tga());
+    // The colour path's seeds: each kind of profile, bare and in a JPEG's APP2 segments.
+    using namespace qm::test;
+    const std::pair<const char*, QByteArray (*)()> profiles[] = {
+        {"srgb", srgbProfile}, {"adobe", adobeRgbProfile}, {"prophoto", proPhotoProfile},
+        {"p3", displayP3Profile}, {"swapped", swappedRedGreenProfile}, {"grey", grayProfile}};
+    for (const auto& [name, profile] : profiles) {
+        ok &= save(QStringLiteral("profile_") + QLatin1String(name) + QStringLiteral(".icc"), profile());
+        ok &= save(QStringLiteral("profile_") + QLatin1String(name) + QStringLiteral(".jpeg"),
+                   jpegWithIcc(written("jpeg"), profile(), 300));
+    }
     ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
     return ok ? 0 : 1;
 }

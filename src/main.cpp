@@ -2,6 +2,7 @@
 // command line and keeps nothing between runs. The command line is read before
 // the toolkit starts, so --help, --version and a misused option need no display.
 #include "main_window/explorer_form.h"
+#include "platform/display_profile/x11_root_profile.h"
 #include "platform/forms/display_connection.h"
 #include "platform/forms/start_up_preload.h"
 #include "platform/scripting/file_system_object.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
+    qm::WatchDisplayProfile();
 
     qm::ExplorerForm window;
     window.Show();

@@ -11,6 +11,9 @@
 //   figure preview_progressive_24mp_peak_mib  peak resident memory growth of a
 //                                        process and its decoder process loading the
 //                                        progressive file for the preview
+//   figure preview_24mp_tagged_vs_untagged  preview load of the 24 MP file with an
+//                                        Adobe RGB profile / the same file untagged
+//                                        (target <= 1.1)
 //   figure preview_50mp_peak_mib         peak resident memory growth of a process and
 //                                        its decoder process loading a 50 MP file for
 //                                        the preview under Qt's default allocation
@@ -25,6 +28,7 @@
 #include "../support/process_memory.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
+#include "support/test_profiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -99,6 +103,15 @@ int run()
         std::fprintf(stderr, "cannot write the JPEG files\n");
         return 1;
     }
+    const QByteArray tagged = base + "/24mp_adobe_rgb.jpg";
+    {
+        QFile in(QString::fromLocal8Bit(baseline)), out(QString::fromLocal8Bit(tagged));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            !out.write(qm::test::jpegWithIcc(in.readAll(), qm::test::adobeRgbProfile()))) {
+            std::fprintf(stderr, "cannot write the tagged JPEG file\n");
+            return 1;
+        }
+    }
     const int m = qm::bench::smallestScaleReaching(baseline, kPreviewBox.width(), kPreviewBox.height());
 
     load(baseline, kPreviewBox);  // warm: file in the page cache, plugins loaded
@@ -107,6 +120,8 @@ int run()
     load(progressive, kPreviewBox);
     const Paired progressiveVsBaseline =
         paired(11, [&] { load(progressive, kPreviewBox); }, [&] { load(baseline, kPreviewBox); });
+    load(tagged, kPreviewBox);
+    const Paired taggedVsUntagged = paired(11, [&] { load(tagged, kPreviewBox); }, [&] { load(baseline, kPreviewBox); });
     const double peak = peakMibOfChild(huge, tiny);
     const double progressivePeak = peakMibOfChild(progressive, tiny);
 
@@ -115,6 +130,7 @@ int run()
     std::printf("figure preview_24mp_ms %.1f\n", previewVsDct.first);
     std::printf("figure preview_progressive_24mp_ms %.1f\n", progressiveVsBaseline.first);
     std::printf("figure preview_progressive_24mp_vs_baseline %.3f\n", progressiveVsBaseline.ratio);
+    std::printf("figure preview_24mp_tagged_vs_untagged %.3f\n", taggedVsUntagged.ratio);
     std::printf("figure preview_50mp_peak_mib %.1f\n", peak);
     std::printf("figure preview_progressive_24mp_peak_mib %.1f\n", progressivePeak);
     std::fflush(stdout);

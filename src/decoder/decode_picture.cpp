@@ -1,5 +1,7 @@
 #include "decoder/decode_picture.h"
 
+#include "decoder/colour/convert_colours.h"
+#include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/first.h"
 #include "decoder/jxl_decoder.h"
@@ -8,6 +10,7 @@
 #include "decoder/target_size.h"
 #include "decoder/tga_decoder.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QIODevice>
 
@@ -47,10 +50,13 @@ QImage decodePcx(QIODevice* device, const QSize& target)
     return fitToTarget(image, target);
 }
 
-QImage decodeWithQt(QIODevice* device, const QSize& target)
+QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source)
 {
     const qint64 start = device->pos();
     QImageReader reader(device);
+    const bool jpeg = reader.format() == "jpeg";
+    // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
+    if (jpeg) source->icc = jpegIccProfile(device, start);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};
@@ -65,29 +71,44 @@ QImage decodeWithQt(QIODevice* device, const QSize& target)
             size = *scaled;
         }
     }
-    if (reader.format() == "jpeg") {
+    if (jpeg) {
         JpegFirst own = decodeJpegFirst(device, start, size, reader.transformation());
         if (own.verdict != JpegFirst::Verdict::LeftToQt) return std::move(own.image);  // null when refused
     }
     if (size != stored) reader.setScaledSize(size);
-    return reader.read();
+    QImage image = reader.read();
+    if (!jpeg) source->icc = image.colorSpace().iccProfile();
+    return image;
 }
 
 }  // namespace
 
-QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix)
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix, const ColourTarget& colours)
 {
+    ColourSource source;
+    QImage image = decodePictureInOwnColours(device, target, suffix, &source);
+    return toTargetColours(std::move(image), source, colours);
+}
+
+QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const QByteArray& suffix,
+                                 ColourSource* source)
+{
+    *source = {};
     if (PcxHandler::canRead(device)) return decodePcx(device, target);
     const QByteArray head = device->peek(4096);
-    if (isHeif(head)) return decodeHeif(device, target);
-    if (isJxl(head)) return decodeJxl(device, target);
+    if (isHeif(head)) return decodeHeif(device, target, source);
+    if (isJxl(head)) return decodeJxl(device, target, source);
     if (mayBeRaw(head)) {
-        if (std::optional<QImage> preview = decodeRawPreview(device, target)) return *preview;
+        if (std::optional<QImage> preview = decodeRawPreview(device, target, source)) return *preview;
         device->seek(0);
+        *source = {};
     }
-    QImage image = decodeWithQt(device, target);
+    QImage image = decodeWithQt(device, target, source);
     // No signature: the name is the hint, once no reader has made sense of the content.
-    if (image.isNull() && suffix == "tga" && device->seek(0)) return decodeTga(device, target);
+    if (image.isNull() && suffix == "tga" && device->seek(0)) {
+        *source = {};
+        return decodeTga(device, target);
+    }
     return image;
 }
 

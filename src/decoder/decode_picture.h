@@ -5,7 +5,10 @@
 // (JPEG scales in the DCT); one no larger keeps its own size. Dimensions whose
 // full decode exceeds QImageReader's allocation limit are refused before
 // anything is allocated, except JPEG, which is DCT-scaled below the limit.
+// The picture comes out in the target's colours, converted at its decoded size.
 #pragma once
+
+#include "decoder/colour/colour_source.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,6 +20,11 @@ namespace qm {
 
 // The suffix (lower-cased, without the dot) names the format when no reader
 // recognises the content, as for TGA, which has no signature.
-QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix = {});  // null: not a picture
+QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix = {},
+                     const ColourTarget& colours = {});  // null: not a picture
+
+// The same, in the picture's own colours, which *source is set to describe.
+QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const QByteArray& suffix,
+                                 ColourSource* source);
 
 }  // namespace qm

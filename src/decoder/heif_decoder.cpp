@@ -1,5 +1,6 @@
 #include "decoder/heif_decoder.h"
 
+#include "decoder/colour/heif_colour.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
@@ -88,7 +89,7 @@ bool isHeif(const QByteArray& head)
     return false;
 }
 
-QImage decodeHeif(QIODevice* device, const QSize& target)
+QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
 {
     const std::optional<QByteArray> bytes = readWholeDevice(device);
     if (!bytes) return {};
@@ -103,6 +104,7 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
         return {};
     heif_image_handle* raw = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
+    if (colours) *colours = heifColourSource(raw);  // the primary's: a thumbnail may carry no colr box
     const Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
     if (sizeOf(handle.get()).isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get()))) return {};
 

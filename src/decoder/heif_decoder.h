@@ -3,6 +3,8 @@
 // covers the target, with the file's rotations and mirrorings applied.
 #pragma once
 
+#include "decoder/colour/colour_source.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -14,6 +16,7 @@ namespace qm {
 // Whether the first bytes of a file are an ftyp box naming a HEIF or AVIF brand.
 bool isHeif(const QByteArray& head);
 
-QImage decodeHeif(QIODevice* device, const QSize& target);  // null: corrupt or over budget
+QImage decodeHeif(QIODevice* device, const QSize& target,
+                  ColourSource* colours = nullptr);  // colours: set to the picture's own  // null: corrupt or over budget
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "decoder/jxl_decoder.h"
 
+#include "decoder/colour/jxl_colour.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
@@ -33,7 +34,7 @@ bool isJxl(const QByteArray& head)
     return signature == JXL_SIG_CODESTREAM || signature == JXL_SIG_CONTAINER;
 }
 
-QImage decodeJxl(QIODevice* device, const QSize& target)
+QImage decodeJxl(QIODevice* device, const QSize& target, ColourSource* colours)
 {
     const std::optional<QByteArray> bytes = readWholeDevice(device);
     if (!bytes) return {};
@@ -41,7 +42,8 @@ QImage decodeJxl(QIODevice* device, const QSize& target)
     const JxlThreadParallelRunnerPtr runner =
         JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
     if (!decoder || !runner ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME_PROGRESSION | JXL_DEC_FULL_IMAGE) !=
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FRAME_PROGRESSION |
+                                                      JXL_DEC_FULL_IMAGE) !=
             JXL_DEC_SUCCESS ||
         JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size())) !=
@@ -65,6 +67,9 @@ QImage decodeJxl(QIODevice* device, const QSize& target)
             if (image.isNull()) return {};
             break;
         }
+        case JXL_DEC_COLOR_ENCODING:
+            if (colours) *colours = jxlColourSource(decoder.get());
+            break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             size_t needed = 0;
             if (image.isNull() || JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) != JXL_DEC_SUCCESS ||

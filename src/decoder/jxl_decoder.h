@@ -3,6 +3,8 @@
 // progressive step, which already covers the target.
 #pragma once
 
+#include "decoder/colour/colour_source.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -14,6 +16,7 @@ namespace qm {
 // Whether the first bytes of a file are a JPEG XL codestream or container.
 bool isJxl(const QByteArray& head);
 
-QImage decodeJxl(QIODevice* device, const QSize& target);  // null: corrupt or over budget
+QImage decodeJxl(QIODevice* device, const QSize& target,
+                 ColourSource* colours = nullptr);  // colours: set to the picture's own  // null: corrupt or over budget
 
 }  // namespace qm

@@ -71,16 +71,19 @@ QImage oriented(const QImage& image, int orientation)
 // The preview starts as a JPEG, so it never nests another RAW file. One that
 // carries its own EXIF orientation is turned by the JPEG path; one without is
 // turned by the RAW file's flip, its size asked for before the turn.
-QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target)
+QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target, ColourSource* colours)
 {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     const bool ownOrientation = QImageReader(&buffer).transformation() != QImageIOHandler::TransformationNone;
     buffer.seek(0);
-    if (ownOrientation) return decodePicture(&buffer, target);
+    ColourSource own;
+    ColourSource* source = colours ? colours : &own;
+    if (ownOrientation) return decodePictureInOwnColours(&buffer, target, {}, source);
     const bool turned = flipOrientation == 6 || flipOrientation == 8;
-    return oriented(decodePicture(&buffer, turned ? target.transposed() : target), flipOrientation);
+    return oriented(decodePictureInOwnColours(&buffer, turned ? target.transposed() : target, {}, source),
+                    flipOrientation);
 }
 
 }  // namespace
@@ -91,7 +94,7 @@ bool mayBeRaw(const QByteArray& head)
            head.startsWith("FUJIFILM") || tiffNamesACamera(head);
 }
 
-std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target)
+std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target, ColourSource* colours)
 {
     std::optional<QByteArray> bytes = readWholeDevice(device);
     if (!bytes) return QImage();
@@ -110,7 +113,7 @@ std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target)
     QByteArray jpeg = data.mid(offset, length);
     jpeg[0] = char(0xFF);  // as LibRaw does: some cameras write a damaged start-of-image marker
     jpeg[1] = char(0xD8);
-    return decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target);
+    return decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target, colours);
 }
 
 }  // namespace qm

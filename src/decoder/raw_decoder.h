@@ -3,6 +3,8 @@
 // the JPEG path at the target size, so it scales in the DCT.
 #pragma once
 
+#include "decoder/colour/colour_source.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -21,6 +23,7 @@ bool mayBeRaw(const QByteArray& head);
 // The embedded preview; nothing when LibRaw finds no JPEG preview in the file,
 // so that a TIFF-shaped file can still go to the TIFF reader; a null picture
 // when the preview it finds is corrupt or over budget.
-std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target);
+std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target,
+                                       ColourSource* colours = nullptr);  // colours: set to the picture's own
 
 }  // namespace qm

@@ -1,23 +1,24 @@
 #include "decoder/serve.h"
 
+#include "decoder/colour/colour_source.h"
 #include "decoder/decode_picture.h"
 #include "decoder/lockdown.h"
 #include "decoder_protocol/decode_budget.h"
 #include "decoder_protocol/descriptor_passing.h"
 #include "decoder_protocol/messages.h"
+#include "decoder_protocol/sealed_memfd.h"
 
 #include <QFile>
 #include <QImage>
 
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace qm::decoder {
@@ -26,26 +27,37 @@ namespace {
 
 constexpr int kProcessorSecondsPerPicture = (kDecodeTimeBudgetMs + 999) / 1000 + 1;
 
+using Colours = std::shared_ptr<const ColourTarget>;
+
 struct Job {
     Request request;
     int fd = -1;
+    Colours colours;
 };
 
 struct Received {
     Job job;
+    std::optional<ProfileMessage> profile;  // a profile message instead of a request
     bool ended = false;  // the window hung up
 };
 
 Received receive(int socketFd)
 {
     Received got;
-    const ReceivedMessage message = receiveMessage(socketFd, &got.job.request, sizeof got.job.request, 0);
+    union {
+        Request request;
+        ProfileMessage profile;
+    } buffer{};
+    const ReceivedMessage message = receiveMessage(socketFd, &buffer, sizeof buffer, 0);
     got.ended = message.size <= 0;
     if (message.fds.size() == 1) {
         got.job.fd = message.fds.front();
     } else {
-        for (int fd : message.fds) ::close(fd);  // none, or more than a request holds
+        for (int fd : message.fds) ::close(fd);  // none, or more than a message holds
     }
+    got.job.request = buffer.request;
+    if (!message.truncated && message.size == ssize_t(sizeof(ProfileMessage)) && buffer.profile.magic == kProfileMagic)
+        got.profile = buffer.profile;
     if (message.size != ssize_t(sizeof got.job.request) || message.truncated || got.job.request.magic != kRequestMagic)
         got.job.request.magic = 0;
     return got;
@@ -54,25 +66,11 @@ Received receive(int socketFd)
 // The pixels in a memfd sealed against every change; -1 when that fails.
 int sealedPixels(const QImage& image)
 {
-    const int fd = ::memfd_create("picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
-    const qint64 length = qint64(image.bytesPerLine()) * image.height();
-    bool written = ::ftruncate(fd, length) == 0;
-    const auto* bytes = reinterpret_cast<const char*>(image.constBits());
-    for (qint64 done = 0; written && done < length;) {
-        const ssize_t n = ::pwrite(fd, bytes + done, size_t(length - done), done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        done += n;
-    }
-    if (!written || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return sealedCopy("picture", reinterpret_cast<const char*>(image.constBits()),
+                      qint64(image.bytesPerLine()) * image.height());
 }
 
-QImage decode(const Request& request, int fd)
+QImage decode(const Request& request, int fd, const ColourTarget& colours)
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
@@ -80,7 +78,7 @@ QImage decode(const Request& request, int fd)
                              ? QSize(request.targetWidth, request.targetHeight)
                              : QSize();
     const QByteArray hint(request.formatHint, int(strnlen(request.formatHint, sizeof request.formatHint)));
-    return decodePicture(&file, target, hint);
+    return decodePicture(&file, target, hint, colours);
 }
 
 class Server {
@@ -92,7 +90,12 @@ public:
         std::thread shown([this] { work(shown_); });
         std::thread ahead([this] { work(ahead_); });
         Received got = receive(socket_);
-        for (; !got.ended; got = receive(socket_)) dispatch(got.job);
+        for (; !got.ended; got = receive(socket_)) {
+            if (got.profile)
+                takeProfile(*got.profile, got.job.fd);
+            else
+                dispatch(got.job);
+        }
         ::_exit(0);  // the threads may be deep in a decode; nothing is left to answer
     }
 
@@ -103,8 +106,22 @@ private:
         std::deque<Job> jobs;
     };
 
-    void dispatch(const Job& job)
+    // The display's profile for the requests that follow; a profile that cannot
+    // be read leaves them in sRGB.
+    void takeProfile(const ProfileMessage& profile, int fd)
     {
+        ColourTarget target;
+        if (fd >= 0) {
+            target.icc = readSealed(fd, kLargestDisplayProfileBytes).value_or(QByteArray());
+            ::close(fd);
+        }
+        colours_ = std::make_shared<const ColourTarget>(std::move(target));
+        coloursKey_ = profile.key;
+    }
+
+    void dispatch(Job job)
+    {
+        job.colours = job.request.displayProfile == coloursKey_ ? colours_ : std::make_shared<const ColourTarget>();
         if (job.request.magic != kRequestMagic || job.fd < 0) {
             finish(job, std::nullopt);
             return;
@@ -137,7 +154,7 @@ private:
                 queue.jobs.pop_front();
             }
             allowProcessorTime(kProcessorSecondsPerPicture);
-            finish(job, decode(job.request, job.fd));
+            finish(job, decode(job.request, job.fd, *job.colours));
         }
     }
 
@@ -180,6 +197,8 @@ private:
     }
 
     int socket_;
+    Colours colours_ = std::make_shared<const ColourTarget>();  // read by the receiving thread only
+    uint64_t coloursKey_ = 0;
     Queue shown_, ahead_;
     std::mutex sending_;
 };

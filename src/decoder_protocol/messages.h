@@ -1,7 +1,9 @@
 // The messages between the window and its decoder process, over one Unix
 // SOCK_SEQPACKET socket. A request carries the picture file's descriptor
 // (SCM_RIGHTS), opened by the window; a reply to a decoded picture carries a
-// memfd holding the pixels, sealed against any change. Both sides include this:
+// memfd holding the pixels, sealed against any change. The display's colour
+// profile goes once in a message of its own, with a sealed memfd, before the
+// first request that names it. Both sides include this:
 // the window (platform/picture) and the decoder process (decoder).
 #pragma once
 
@@ -15,6 +17,10 @@ constexpr int kSocketFd = 3;  // where the decoder process finds its end of the 
 
 constexpr uint32_t kRequestMagic = 0x51524551;  // "QERQ"
 constexpr uint32_t kReplyMagic = 0x51524550;    // "PERQ"
+constexpr uint32_t kProfileMagic = 0x51524350;  // "PCRQ"
+
+// The largest display profile the window hands over.
+constexpr int64_t kLargestDisplayProfileBytes = int64_t{8} << 20;
 
 // Pixels cross as 32-bit words, rows without padding.
 enum class PixelFormat : uint32_t { Rgb32 = 1, Argb32Premultiplied = 2 };
@@ -32,6 +38,15 @@ struct Request {
     int32_t targetWidth = 0;  // 0 x 0: the picture's own size
     int32_t targetHeight = 0;
     char formatHint[16] = {};  // the file's lower-case suffix, NUL-terminated
+    uint64_t displayProfile = 0;  // the key of the profile to convert to; 0: sRGB
+};
+
+// The profile later requests name by its key, in the memfd it carries; the
+// process keeps the last one. A request naming another key gets sRGB.
+struct ProfileMessage {
+    uint32_t magic = kProfileMagic;
+    uint32_t reserved = 0;
+    uint64_t key = 0;
 };
 
 struct Reply {

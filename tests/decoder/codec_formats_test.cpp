@@ -6,6 +6,7 @@
 #include "dng_bytes.h"
 #include "platform/picture/format_hint.h"
 #include "support/child_run.h"
+#include "support/encode_by_tool.h"
 #include "support/fixture.h"
 #include "support/jpeg_bytes.h"
 #include "support/load_outcome.h"
@@ -39,38 +40,6 @@ QImage quadrants(int width, int height)
             image.setPixel(x, y, bottom ? (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)) : (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0)));
         }
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
-    return bytes;
-}
-
-// A format's own command-line encoder, from a PNG or JPEG input to the output's suffix.
-QByteArray byTool(const QString& tool, QStringList options, const QByteArray& input, const char* inputSuffix,
-                  const char* outputSuffix)
-{
-    QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("in.") + QLatin1String(inputSuffix));
-    const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(outputSuffix));
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) return {};
-    file.close();
-    QProcess process;
-    if (tool == QLatin1String("heif-enc")) options << QStringLiteral("-o") << out << in;
-    else options << in << out;
-    process.start(tool, options);
-    process.waitForFinished(60000);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    QFile result(out);
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
 }
 
 QByteArray heicByTool(const QImage& image) { return byTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90")}, encoded(image, "png"), "png", "heic"); }

@@ -1,7 +1,10 @@
 #include "platform/picture/decoder_client.h"
 
 #include "decoder_protocol/decode_budget.h"
+#include "decoder_protocol/descriptor_passing.h"
+#include "decoder_protocol/sealed_memfd.h"
 #include "platform/picture/decoder_process.h"
+#include "platform/picture/display_profile.h"
 #include "platform/picture/picture_cache.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::decoder {
 
@@ -25,7 +29,7 @@ public:
     {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return std::nullopt;
-        const std::optional<FileIdentity> key = identityOf(st, target);
+        const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
         if (key) {
             if (std::optional<QImage> known = cache_.find(*key)) return known->isNull() ? std::nullopt : known;
         }
@@ -50,7 +54,7 @@ public:
     {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return;
-        const std::optional<FileIdentity> key = identityOf(st, target);
+        const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
         if (!key || cache_.find(*key) || pendingFor(*key) != 0) return;
         const uint32_t id = send(fd, target, hint, Priority::ReadAhead);
         if (id == 0) {
@@ -80,9 +84,13 @@ private:
     // The request's id; 0 when it could not be sent.
     uint32_t send(int fd, const QSize& target, const QByteArray& hint, Priority priority)
     {
+        if (!process_.running()) profileSent_.reset();
         if (!process_.start()) return 0;
         listen();
+        const DisplayProfile& profile = CurrentDisplayProfile();
+        if (profileSent_ != profile.key && !sendProfile(profile)) return 0;
         Request request;
+        request.displayProfile = profile.key;
         request.id = ++lastId_;
         request.priority = priority;
         if (target.isValid()) {
@@ -91,6 +99,19 @@ private:
         }
         std::memcpy(request.formatHint, hint.constData(), std::min(size_t(hint.size()), sizeof request.formatHint - 1));
         return process_.send(request, fd) ? request.id : 0;
+    }
+
+    // The profile the requests after it name, in a sealed memfd (none for sRGB).
+    bool sendProfile(const DisplayProfile& profile)
+    {
+        ProfileMessage message;
+        message.key = profile.key;
+        const int fd = profile.icc.isEmpty() ? -1 : sealedCopy("profile", profile.icc.constData(), profile.icc.size());
+        if (!profile.icc.isEmpty() && fd < 0) return false;
+        const bool sent = sendMessage(process_.socket(), &message, sizeof message, fd);
+        if (fd >= 0) ::close(fd);
+        if (sent) profileSent_ = profile.key;
+        return sent;
     }
 
     // lastTry: a process that ends now is the file's doing, not chance.
@@ -182,6 +203,7 @@ private:
     PictureCache cache_;
     std::map<uint32_t, Pending> ahead_;
     uint32_t lastId_ = 0;
+    std::optional<uint64_t> profileSent_;  // the key the running process last got
     bool waiting_ = false;  // for a shown picture, inside waitFor
     // Owned by the application, so they go before it does.
     QPointer<QSocketNotifier> notifier_;

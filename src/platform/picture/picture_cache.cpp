@@ -18,7 +18,7 @@ int64_t ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_
 
 }  // namespace
 
-std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target)
+std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target, uint64_t displayProfile)
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -30,6 +30,7 @@ std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& targe
     key.size = st.st_size;
     key.modifiedNs = ns(st.st_mtim);
     key.changedNs = ns(st.st_ctim);
+    key.displayProfile = displayProfile;
     key.width = target.isValid() ? target.width() : 0;
     key.height = target.isValid() ? target.height() : 0;
     return key;
@@ -39,7 +40,7 @@ size_t FileIdentityHash::operator()(const FileIdentity& k) const noexcept
 {
     size_t h = 0;
     for (uint64_t part : {k.device, k.inode, uint64_t(k.size), uint64_t(k.modifiedNs), uint64_t(k.changedNs),
-                          uint64_t(k.width) << 32 | uint32_t(k.height)})
+                          uint64_t(k.width) << 32 | uint32_t(k.height), k.displayProfile})
         h = (h ^ std::hash<uint64_t>()(part)) * 0x100000001b3ULL;
     return h;
 }

@@ -1,6 +1,7 @@
 // Decoded previews kept by the identity of the file they came from (device,
-// inode, size, modification and change times to the nanosecond) and the size
-// they were decoded at, least recently used first out. A file that has
+// inode, size, modification and change times to the nanosecond), the size
+// they were decoded at and the display profile they were converted to, least
+// recently used first out. A file that has
 // changed since is a different key, so its old picture is never shown.
 #pragma once
 
@@ -21,6 +22,7 @@ struct FileIdentity {
     int64_t size = 0;
     int64_t modifiedNs = 0, changedNs = 0;
     int width = 0, height = 0;  // the size asked for
+    uint64_t displayProfile = 0;  // the key of the profile converted to (0: sRGB)
 
     bool operator==(const FileIdentity&) const = default;
 };
@@ -29,9 +31,9 @@ struct FileIdentityHash {
     size_t operator()(const FileIdentity& k) const noexcept;
 };
 
-// The identity of an open file for a decode at that size; nullopt when it must
+// The identity of an open file for a decode at that size and to that profile; nullopt when it must
 // not be kept: it changed too recently for its times to tell a next change apart.
-std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target);
+std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target, uint64_t displayProfile = 0);
 
 class PictureCache {
 public:

@@ -1,0 +1,31 @@
+// Where a decoded picture's colours are defined: an ICC profile it carries (or
+// one made from its file's colour description), or a HEIF/AVIF nclx box. Both
+// empty: the picture is untagged, which is taken as sRGB.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+namespace qm {
+
+// The nclx codes of ITU-T H.273 that name primaries and transfer characteristics.
+struct Nclx {
+    uint16_t primaries = 2;  // 2: unspecified
+    uint16_t transfer = 2;
+};
+
+struct ColourSource {
+    QByteArray icc;
+    std::optional<Nclx> nclx;
+
+    bool untagged() const { return icc.isEmpty() && !nclx; }
+};
+
+// What the pictures are converted to: the display's ICC profile; empty for sRGB.
+struct ColourTarget {
+    QByteArray icc;
+};
+
+}  // namespace qm

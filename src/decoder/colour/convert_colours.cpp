@@ -1,0 +1,76 @@
+#include "decoder/colour/convert_colours.h"
+
+#include "decoder/colour/lcms_handles.h"
+#include "decoder/colour/nclx_profile.h"
+#include "decoder/colour/profile_limits.h"
+
+namespace qm {
+
+namespace {
+
+// RGB32 and ARGB32 as lcms2 names their bytes in memory.
+constexpr cmsUInt32Number kPixelType = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
+
+// A profile shorter than its header says was cut off: lcms2 would read its tags as far as they go.
+bool whole(const QByteArray& icc)
+{
+    constexpr qsizetype kHeaderBytes = 128;
+    if (icc.size() < kHeaderBytes || icc.size() > kLargestProfileBytes) return false;
+    const auto* b = reinterpret_cast<const uchar*>(icc.constData());
+    const qint64 declared = qint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    return declared >= kHeaderBytes && declared <= icc.size();
+}
+
+Profile opened(cmsContext context, const QByteArray& icc)
+{
+    if (!whole(icc)) return nullptr;
+    return Profile(cmsOpenProfileFromMemTHR(context, icc.constData(), cmsUInt32Number(icc.size())));
+}
+
+// The picture's own profile; null when it is sRGB or unreadable.
+Profile sourceProfile(cmsContext context, const ColourSource& source)
+{
+    if (!source.icc.isEmpty()) return opened(context, source.icc);
+    if (source.nclx && !isSrgb(*source.nclx)) return opened(context, nclxProfile(*source.nclx));
+    return nullptr;
+}
+
+bool isRgbDisplay(cmsHPROFILE profile)
+{
+    return cmsGetColorSpace(profile) == cmsSigRgbData &&
+           cmsIsIntentSupported(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT);
+}
+
+}  // namespace
+
+QImage toTargetColours(QImage image, const ColourSource& source, const ColourTarget& target)
+{
+    if (image.isNull() || (source.untagged() && target.icc.isEmpty())) return image;
+    const LcmsContext context = quietContext();
+    if (!context) return image;
+    Profile from = sourceProfile(context.get(), source);
+    const bool gray = from && cmsGetColorSpace(from.get()) == cmsSigGrayData;
+    if (from && !gray && cmsGetColorSpace(from.get()) != cmsSigRgbData) from.reset();  // CMYK pixels are RGB by now
+    Profile to = opened(context.get(), target.icc);
+    if (to && !isRgbDisplay(to.get())) to.reset();
+    if (!from && !to) return image;
+    if (!from) from.reset(cmsCreate_sRGBProfileTHR(context.get()));
+    if (!to) to.reset(cmsCreate_sRGBProfileTHR(context.get()));
+    if (!from || !to) return image;
+
+    const bool alpha = !gray && image.hasAlphaChannel();
+    const cmsUInt32Number inType = gray ? TYPE_GRAY_8 : kPixelType;
+    const Transform transform(cmsCreateTransformTHR(context.get(), from.get(), inType, to.get(), kPixelType,
+                                                    INTENT_PERCEPTUAL, alpha ? cmsFLAGS_COPY_ALPHA : 0));
+    if (!transform) return image;
+    image.convertTo(gray ? QImage::Format_Grayscale8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage converted(image.size(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull() || converted.isNull()) return image;
+    if (!alpha) converted.fill(Qt::black);  // the padding byte lcms2 leaves alone: opaque
+    cmsDoTransformLineStride(transform.get(), image.constBits(), converted.bits(), cmsUInt32Number(image.width()),
+                             cmsUInt32Number(image.height()), cmsUInt32Number(image.bytesPerLine()),
+                             cmsUInt32Number(converted.bytesPerLine()), 0, 0);
+    return converted;
+}
+
+}  // namespace qm

@@ -1,0 +1,46 @@
+// The display's profile through the real decoder process: pictures come back
+// converted to it, and a changed profile never shows a picture converted for
+// the one before.
+#include "platform/picture/display_profile.h"
+#include "platform/picture/load_picture.h"
+#include "support/fixture.h"
+#include "support/test_profiles.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+QRgb centreOf(const QByteArray& path)
+{
+    const QImage image = LoadPictureFile(path).image();
+    return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000;
+}
+
+TEST(DisplayProfile, PicturesConvertToItAndTheCacheKeepsEachProfilesOwn)
+{
+    Sandbox sandbox;
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromUtf8(sandbox.path("red.png")), "PNG"));
+    const QByteArray path = sandbox.path("red.png");
+    // Old enough for the cache to keep it.
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+
+    SetDisplayProfile({});
+    EXPECT_EQ(centreOf(path), qRgb(255, 0, 0));
+    const QByteArray swapped = swappedRedGreenProfile();
+    SetDisplayProfile(swapped);
+    EXPECT_EQ(centreOf(path), lcmsConverted({}, swapped, qRgb(255, 0, 0)));
+    EXPECT_EQ(qGreen(centreOf(path)), 255);
+    SetDisplayProfile(QByteArray(300, 'x'));  // one the process cannot read: sRGB
+    EXPECT_EQ(centreOf(path), qRgb(255, 0, 0));
+    SetDisplayProfile({});
+    EXPECT_EQ(centreOf(path), qRgb(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace qm::test
