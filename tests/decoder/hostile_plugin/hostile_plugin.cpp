@@ -6,6 +6,7 @@
 //                 attempt (kAttempts below): green when it failed, red when it
 //                 got through, blue when it cannot be tried in this build. PID
 //                 is the window's: the process cannot ask for it.
+//   paint R G B MS  takes MS milliseconds, then gives a 4x3 picture of that colour
 //   tell          writes its environment, its working folder and a terminal
 //                 escape sequence on standard error, and paints one pixel
 #include "hostile_plugin.h"
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -266,11 +268,18 @@ public:
             while (spinning) {
             }
         }
+        const QList<QByteArray> words = command.split(' ');
+        if (words.size() == 5 && words[0] == "paint") {
+            const timespec pause{0, words[4].toLong() * 1'000'000};
+            ::nanosleep(&pause, nullptr);
+            *image = QImage(4, 3, QImage::Format_RGB32);
+            image->fill(qRgb(words[1].toInt(), words[2].toInt(), words[3].toInt()));
+            return true;
+        }
         if (command == "tell") {
             *image = tell();
             return true;
         }
-        const QList<QByteArray> words = command.split(' ');
         if (words.size() != 3 || words[0] != "escape") return false;
         *image = escapeAttempts(words[1], pid_t(words[2].toLongLong()));
         return true;
