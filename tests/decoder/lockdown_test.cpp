@@ -4,9 +4,11 @@
 // with every layer and with the seccomp filter alone (as where the kernel
 // allows no user namespaces and has no Landlock). What it writes reaches the
 // window's standard error only escaped and prefixed, and it sees nothing of
-// the window's environment or working folder.
+// the window's environment or working folder. As an ordinary user too, and
+// where the kernel refuses user namespaces.
 #include "hostile_files.h"
 #include "platform/picture/load_picture.h"
+#include "support/child_run.h"
 #include "support/decoder_process.h"
 #include "support/fixture.h"
 
@@ -16,12 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace qm::test {
@@ -74,56 +81,6 @@ QByteArray linkText(const QByteArray& path)
 
 bool sameLimits(const rlimit& a, const rlimit& b) { return a.rlim_cur == b.rlim_cur && a.rlim_max == b.rlim_max; }
 
-TEST_P(DecoderLockdown, EveryWayOutFails)
-{
-    Sandbox dir;
-    const QByteArray& base = dir.root();
-    dir.add("secret", "not for decoders");
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, (base + "/listener").constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    dir.add("escape.qmh", hostile("escape " + base + " " + QByteArray::number(::getpid())));
-    rlimit files{}, processor{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processor), 0);
-
-    const Picture report = LoadPictureFile(base + "/escape.qmh");
-
-    const char* attempts[] = {
-        "read a file", "connect a socket", "create a file", "fork", "run a program", "ptrace",
-        "have the kernel signal the window (F_SETOWN)", "choose that signal (F_SETSIG)", "set O_ASYNC",
-        "set the window's limits", "read the window's limits", "signal the window", "read the window's memory",
-        "see a file in the window's folder", "see a system file", "fill a memfd past the picture budget",
-        "map executable memory", "make memory executable", "map past the address-space limit",
-        "push input into a terminal (TIOCSTI)", "hold a thousand descriptors"};
-    ASSERT_EQ(report.image().width(), int(std::size(attempts)));
-    for (int i = 0; i < report.image().width(); ++i) {
-        const bool notTried = report.image().pixel(i, 0) == qRgb(0, 0, 255);
-        if (notTried && kAddressSanitizer && std::strcmp(attempts[i], "map past the address-space limit") == 0)
-            continue;
-        EXPECT_EQ(report.image().pixel(i, 0), qRgb(0, 255, 0)) << "the decoder could " << attempts[i];
-    }
-    EXPECT_FALSE(QFile::exists(QFile::decodeName(base + "/written")));
-    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a connection reached the listener";
-    ::close(listener);
-    rlimit filesAfter{}, processorAfter{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &filesAfter), 0);
-    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processorAfter), 0);
-    EXPECT_TRUE(sameLimits(files, filesAfter));
-    EXPECT_TRUE(sameLimits(processor, processorAfter));
-
-    const pid_t decoder = decoderProcessId();
-    ASSERT_GT(decoder, 0);
-    EXPECT_EQ(statusLine(decoder, "NoNewPrivs"), "1");
-    EXPECT_EQ(statusLine(decoder, "Seccomp"), "2");
-    const bool ownUserNamespace = linkText("/proc/" + QByteArray::number(decoder) + "/ns/user") !=
-                                  linkText("/proc/self/ns/user");
-    EXPECT_EQ(ownUserNamespace, GetParam().namespaces);
-}
-
 // The window's standard error, into a file, while it lives.
 class CapturedStandardError {
 public:
@@ -155,6 +112,101 @@ private:
     int file_, saved_;
 };
 
+// Loads the hostile plugin's attempts with the window's standard error
+// captured; isolated: the decoder is expected in namespaces of its own.
+void expectEveryWayOutFails(bool isolated)
+{
+    Sandbox dir;
+    const QByteArray& base = dir.root();
+    dir.add("secret", "not for decoders");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (base + "/listener").constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    dir.add("escape.qmh", hostile("escape " + base + " " + QByteArray::number(::getpid())));
+    rlimit files{}, processor{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processor), 0);
+
+    Picture report;
+    QByteArray said;
+    {
+        CapturedStandardError captured(base + "/stderr");
+        report = LoadPictureFile(base + "/escape.qmh");
+        said = captured.text();
+    }
+
+    const char* attempts[] = {
+        "read a file", "connect a socket", "create a file", "fork", "run a program", "ptrace",
+        "have the kernel signal the window (F_SETOWN)", "choose that signal (F_SETSIG)", "set O_ASYNC",
+        "set the window's limits", "read the window's limits", "signal the window", "read the window's memory",
+        "see a file in the window's folder", "see a system file", "fill a memfd past the picture budget",
+        "map executable memory", "make memory executable", "map past the address-space limit",
+        "push input into a terminal (TIOCSTI)", "hold a thousand descriptors"};
+    ASSERT_EQ(report.image().width(), int(std::size(attempts)));
+    for (int i = 0; i < report.image().width(); ++i) {
+        const bool notTried = report.image().pixel(i, 0) == qRgb(0, 0, 255);
+        if (notTried && kAddressSanitizer && std::strcmp(attempts[i], "map past the address-space limit") == 0)
+            continue;
+        EXPECT_EQ(report.image().pixel(i, 0), qRgb(0, 255, 0)) << "the decoder could " << attempts[i];
+    }
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(base + "/written")));
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a connection reached the listener";
+    ::close(listener);
+    rlimit filesAfter{}, processorAfter{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &filesAfter), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processorAfter), 0);
+    EXPECT_TRUE(sameLimits(files, filesAfter));
+    EXPECT_TRUE(sameLimits(processor, processorAfter));
+
+    const pid_t decoder = decoderProcessId();
+    ASSERT_GT(decoder, 0);
+    EXPECT_EQ(statusLine(decoder, "NoNewPrivs"), "1");
+    EXPECT_EQ(statusLine(decoder, "Seccomp"), "2");
+    const bool ownUserNamespace = linkText("/proc/" + QByteArray::number(decoder) + "/ns/user") !=
+                                  linkText("/proc/self/ns/user");
+    EXPECT_EQ(ownUserNamespace, isolated);
+    // Said once, by the process, where it runs without namespaces.
+    EXPECT_EQ(said.count("running with the system call filter alone"), isolated ? 0 : 1) << said.constData();
+}
+
+TEST_P(DecoderLockdown, EveryWayOutFails) { expectEveryWayOutFails(GetParam().namespaces); }
+
+// unshare refused, as where unprivileged user namespaces are disabled: by a
+// filter of this process's own, which the decoder it starts inherits.
+void refuseUnshare()
+{
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unshare, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter), 0);
+}
+
+// In a child test program, as nobody when the tests run as root.
+TEST(DecoderLockdownAs, AnOrdinaryUser)
+{
+    if (childArgument().isEmpty()) return runInChild("user", true);
+    killDecoder();
+    expectEveryWayOutFails(true);
+}
+
+TEST(DecoderLockdownAs, AnOrdinaryUserWhereUserNamespacesAreRefused)
+{
+    if (childArgument().isEmpty()) return runInChild("refused", true);
+    killDecoder();
+    refuseUnshare();
+    expectEveryWayOutFails(false);
+}
+
+
+
 TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinimal)
 {
     Sandbox dir;
@@ -178,8 +230,6 @@ TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinim
     EXPECT_TRUE(said.contains("quelmaro-decoder: env QUELMARO_DECODER_NAMESPACES=")) << said.constData();
     EXPECT_FALSE(said.contains("QM_TEST_PRIVATE")) << said.constData();
     EXPECT_FALSE(said.contains("env PATH=")) << said.constData();
-    // Said once, by the process, where it runs without namespaces.
-    EXPECT_EQ(said.count("running with the system call filter alone"), GetParam().namespaces ? 0 : 1) << said.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, DecoderLockdown,
