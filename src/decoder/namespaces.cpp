@@ -74,11 +74,13 @@ bool enterNamespaces()
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    const bool refused = switchedOff("QUELMARO_DECODER_NAMESPACES") ||
-                         ::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC) != 0;
-    if (refused) {
-        std::fprintf(stderr, "no user namespaces here (%s): running with the system call filter alone\n",
-                     errno != 0 ? std::strerror(errno) : "switched off");
+    const char* refused = nullptr;
+    if (switchedOff("QUELMARO_DECODER_NAMESPACES"))
+        refused = "switched off";
+    else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC) != 0)
+        refused = std::strerror(errno);
+    if (refused != nullptr) {
+        std::fprintf(stderr, "no user namespaces here (%s): running with the system call filter alone\n", refused);
         return false;
     }
     return mapIds(uid, gid);
