@@ -11,6 +11,7 @@
 #include "support/child_run.h"
 #include "support/decoder_process.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -230,6 +231,26 @@ TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinim
     EXPECT_TRUE(said.contains("quelmaro-decoder: env QUELMARO_DECODER_NAMESPACES=")) << said.constData();
     EXPECT_FALSE(said.contains("QM_TEST_PRIVATE")) << said.constData();
     EXPECT_FALSE(said.contains("env PATH=")) << said.constData();
+}
+
+// The locked process cannot open a log file of its own: a sanitizer's report
+// of a real decoder fault reaches the window's standard error, prefixed.
+TEST(DecoderUnderSanitizer, ItsReportReachesTheWindowsLog)
+{
+    if (!kAddressSanitizer) GTEST_SKIP() << "only the ASan build has a sanitizer to report";
+    Sandbox dir;
+    QFile fault(QStringLiteral(QM_TEST_DATA "/libraw_crash_parse_tiff_ifd.dng"));
+    ASSERT_TRUE(fault.open(QIODevice::ReadOnly));
+    dir.add("fault.dng", fault.readAll());
+    QByteArray said;
+    {
+        CapturedStandardError captured(dir.path("stderr"));
+        // The process that died is stopped at once, and what was left in the pipe passed on.
+        EXPECT_EQ(loadFile(dir.path("fault.dng")).failure, kErrInvalidPicture);
+        said = captured.text();
+    }
+    EXPECT_TRUE(said.contains("quelmaro-decoder: ==")) << said.constData();
+    EXPECT_TRUE(said.contains("ERROR: AddressSanitizer")) << said.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, DecoderLockdown,
