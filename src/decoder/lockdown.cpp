@@ -80,7 +80,7 @@ bool limitResources()
     std::signal(SIGXFSZ, SIG_IGN);
     if (!setLimit(RLIMIT_FSIZE, rlim_t(kDecodeMemoryBudgetBytes))) return false;
     const int highest = highestOpenDescriptor();
-    if (highest < 0 || !setLimit(RLIMIT_NOFILE, rlim_t(highest + 1 + kSpareDescriptors))) return false;
+    if (highest < 0 || !setLimit(RLIMIT_NOFILE, rlim_t(highest) + 1 + kSpareDescriptors)) return false;
     if (!kLimitAddressSpace) return true;
     const long now = virtualBytes();
     if (now < 0) return false;
