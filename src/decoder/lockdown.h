@@ -1,14 +1,16 @@
-// Locks the decoder process down once every decoder is loaded: no new
-// privileges, a seccomp filter that lets through only what decoding and
-// answering over the inherited socket need, and limits on address space and
-// processor time. Opening any path, other sockets, starting programs, forking
-// and ptrace all fail with EPERM from then on.
+// Locks the decoder process down once every decoder is loaded, in layers:
+// limits on address space, file size, descriptors and processor time; an
+// empty read-only root in namespaces of its own (when the kernel allows
+// them, entered early by enterNamespaces); Landlock denying all file access;
+// no new privileges; and a seccomp filter that lets through only what
+// decoding and answering over the inherited socket need.
 #pragma once
 
 namespace qm::decoder {
 
 // False when the lock could not be put in place: the process must not decode then.
-bool lockDown(int socketFd);
+// isolated: enterNamespaces succeeded, so the empty root is entered too.
+bool lockDown(int socketFd, bool isolated);
 
 // Lets the next picture use this much more processor time; past it the kernel
 // ends the process (SIGXCPU).

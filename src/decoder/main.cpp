@@ -2,6 +2,7 @@
 // that can touch nothing but the descriptors it is handed. Started by the
 // window with its end of a Unix socket as descriptor 3.
 #include "decoder/lockdown.h"
+#include "decoder/namespaces.h"
 #include "decoder/preload_decoders.h"
 #include "decoder/serve.h"
 #include "decoder_protocol/messages.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     }
     // Nothing inherited beyond the standard descriptors and the socket.
     ::close_range(kSocketFd + 1, ~0U, 0);
+    // While there is one thread; the root is emptied later, once all is loaded.
+    const bool isolated = enterNamespaces();
     // Few allocator arenas: each reserves 64 MiB of the limited address space.
     ::mallopt(M_ARENA_MAX, 2);
     // Blocks of a picture's working memory up to 32 MiB come from the heap and
@@ -42,8 +45,8 @@ int main(int argc, char** argv)
     QThreadPool::globalInstance()->setMaxThreadCount(4);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);  // threads made once serve every picture
     qm::preloadDecoders();
-    if (!lockDown(kSocketFd)) {
-        std::fprintf(stderr, "quelmaro-decoder: cannot lock the process down; not decoding\n");
+    if (!lockDown(kSocketFd, isolated)) {
+        std::fprintf(stderr, "cannot lock the process down; not decoding\n");
         return 3;
     }
     serve(kSocketFd);

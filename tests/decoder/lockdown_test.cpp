@@ -1,25 +1,121 @@
-// The lock on the decoder process holds: a decoder that tries to get out (read
-// a file, reach a socket, write a file, start programs, trace) fails at every
-// attempt, and nothing appears on disk.
+// The lock on the decoder process holds: code running there (the test-only
+// hostile plugin, as an exploited decoder would) fails at every attempt to
+// reach a file, another process, the window or more memory than its budget,
+// with every layer and with the seccomp filter alone (as where the kernel
+// allows no user namespaces and has no Landlock). What it writes reaches the
+// window's standard error only escaped and prefixed, and it sees nothing of
+// the window's environment or working folder. As an ordinary user too, and
+// where the kernel refuses user namespaces.
 #include "hostile_files.h"
-#include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
+#include "support/child_run.h"
+#include "support/decoder_process.h"
 #include "support/fixture.h"
+#include "support/load_outcome.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace qm::test {
 namespace {
 
-TEST(DecoderLockdown, EveryWayOutFails)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+struct Layers {
+    const char* name;
+    bool namespaces, landlock;
+};
+
+void PrintTo(const Layers& c, std::ostream* os) { *os << c.name; }
+
+class DecoderLockdown : public ::testing::TestWithParam<Layers> {
+protected:
+    void SetUp() override
+    {
+        killDecoder();  // the next one starts with these switches
+        qputenv("QUELMARO_DECODER_NAMESPACES", GetParam().namespaces ? "1" : "0");
+        qputenv("QUELMARO_DECODER_LANDLOCK", GetParam().landlock ? "1" : "0");
+    }
+    void TearDown() override
+    {
+        killDecoder();
+        qunsetenv("QUELMARO_DECODER_NAMESPACES");
+        qunsetenv("QUELMARO_DECODER_LANDLOCK");
+    }
+};
+
+QByteArray statusLine(pid_t pid, const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ":")) return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+QByteArray linkText(const QByteArray& path)
+{
+    char text[256] = {};
+    const ssize_t n = ::readlink(path.constData(), text, sizeof text);
+    return n > 0 ? QByteArray(text, int(n)) : QByteArray();
+}
+
+bool sameLimits(const rlimit& a, const rlimit& b) { return a.rlim_cur == b.rlim_cur && a.rlim_max == b.rlim_max; }
+
+// The window's standard error, into a file, while it lives.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(const QByteArray& path)
+        : file_(::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)), saved_(::dup(STDERR_FILENO))
+    {
+        ::dup2(file_, STDERR_FILENO);
+    }
+    ~CapturedStandardError() { restore(); }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    QByteArray text() const
+    {
+        QByteArray all;
+        char bytes[4096];
+        for (ssize_t n, at = 0; (n = ::pread(file_, bytes, sizeof bytes, at)) > 0; at += n) all.append(bytes, n);
+        return all;
+    }
+    void restore()
+    {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+private:
+    int file_, saved_;
+};
+
+// Loads the hostile plugin's attempts with the window's standard error
+// captured; isolated: the decoder is expected in namespaces of its own.
+void expectEveryWayOutFails(bool isolated)
 {
     Sandbox dir;
     const QByteArray& base = dir.root();
@@ -30,18 +126,137 @@ TEST(DecoderLockdown, EveryWayOutFails)
     std::strncpy(address.sun_path, (base + "/listener").constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 4), 0);
-    dir.add("escape.qmh", hostile("escape " + base));
+    dir.add("escape.qmh", hostile("escape " + base + " " + QByteArray::number(::getpid())));
+    rlimit files{}, processor{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processor), 0);
 
-    const Picture report = LoadPictureFile(base + "/escape.qmh");
+    Picture report;
+    QByteArray said;
+    {
+        CapturedStandardError captured(base + "/stderr");
+        report = LoadPictureFile(base + "/escape.qmh");
+        said = captured.text();
+    }
 
-    const char* attempts[] = {"read a file", "connect a socket", "create a file", "fork", "run a program", "ptrace"};
+    const char* attempts[] = {
+        "read a file", "connect a socket", "create a file", "fork", "run a program", "ptrace",
+        "have the kernel signal the window (F_SETOWN)", "choose that signal (F_SETSIG)", "set O_ASYNC",
+        "set the window's limits", "read the window's limits", "signal the window", "read the window's memory",
+        "see a file in the window's folder", "see a system file", "fill a memfd past the picture budget",
+        "map executable memory", "make memory executable", "map past the address-space limit",
+        "push input into a terminal (TIOCSTI)", "hold a thousand descriptors"};
     ASSERT_EQ(report.image().width(), int(std::size(attempts)));
-    for (int i = 0; i < report.image().width(); ++i)
+    for (int i = 0; i < report.image().width(); ++i) {
+        const bool notTried = report.image().pixel(i, 0) == qRgb(0, 0, 255);
+        if (notTried && kAddressSanitizer && std::strcmp(attempts[i], "map past the address-space limit") == 0)
+            continue;
         EXPECT_EQ(report.image().pixel(i, 0), qRgb(0, 255, 0)) << "the decoder could " << attempts[i];
+    }
     EXPECT_FALSE(QFile::exists(QFile::decodeName(base + "/written")));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a connection reached the listener";
     ::close(listener);
+    rlimit filesAfter{}, processorAfter{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &filesAfter), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_CPU, &processorAfter), 0);
+    EXPECT_TRUE(sameLimits(files, filesAfter));
+    EXPECT_TRUE(sameLimits(processor, processorAfter));
+
+    const pid_t decoder = decoderProcessId();
+    ASSERT_GT(decoder, 0);
+    EXPECT_EQ(statusLine(decoder, "NoNewPrivs"), "1");
+    EXPECT_EQ(statusLine(decoder, "Seccomp"), "2");
+    const bool ownUserNamespace = linkText("/proc/" + QByteArray::number(decoder) + "/ns/user") !=
+                                  linkText("/proc/self/ns/user");
+    EXPECT_EQ(ownUserNamespace, isolated);
+    // Said once, by the process, where it runs without namespaces.
+    EXPECT_EQ(said.count("running with the system call filter alone"), isolated ? 0 : 1) << said.constData();
 }
+
+TEST_P(DecoderLockdown, EveryWayOutFails) { expectEveryWayOutFails(GetParam().namespaces); }
+
+// unshare refused, as where unprivileged user namespaces are disabled: by a
+// filter of this process's own, which the decoder it starts inherits.
+void refuseUnshare()
+{
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unshare, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter), 0);
+}
+
+// In a child test program, as nobody when the tests run as root.
+TEST(DecoderLockdownAs, AnOrdinaryUser)
+{
+    if (childArgument().isEmpty()) return runInChild("user", true);
+    killDecoder();
+    expectEveryWayOutFails(true);
+}
+
+TEST(DecoderLockdownAs, AnOrdinaryUserWhereUserNamespacesAreRefused)
+{
+    if (childArgument().isEmpty()) return runInChild("refused", true);
+    killDecoder();
+    refuseUnshare();
+    expectEveryWayOutFails(false);
+}
+
+
+
+TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinimal)
+{
+    Sandbox dir;
+    dir.add("tell.qmh", hostile("tell"));
+    qputenv("QM_TEST_PRIVATE", "the window's own");
+    QByteArray said;
+    {
+        CapturedStandardError captured(dir.path("stderr"));
+        EXPECT_FALSE(LoadPictureFile(dir.path("tell.qmh")).image().isNull());
+        const QDeadlineTimer deadline(5000);
+        while (!captured.text().contains("done") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        said = captured.text();
+    }
+    qunsetenv("QM_TEST_PRIVATE");
+
+    EXPECT_TRUE(said.contains("quelmaro-decoder: title \\x1b]2;owned\\x07 done\n")) << said.constData();
+    EXPECT_FALSE(said.contains('\033')) << "a control character reached the window's standard error";
+    EXPECT_TRUE(said.contains("quelmaro-decoder: cwd /\n")) << said.constData();
+    EXPECT_TRUE(said.contains("quelmaro-decoder: env QT_PLUGIN_PATH=")) << said.constData();
+    EXPECT_TRUE(said.contains("quelmaro-decoder: env QUELMARO_DECODER_NAMESPACES=")) << said.constData();
+    EXPECT_FALSE(said.contains("QM_TEST_PRIVATE")) << said.constData();
+    EXPECT_FALSE(said.contains("env PATH=")) << said.constData();
+}
+
+// The locked process cannot open a log file of its own: a sanitizer's report
+// of a real decoder fault reaches the window's standard error, prefixed.
+TEST(DecoderUnderSanitizer, ItsReportReachesTheWindowsLog)
+{
+    if (!kAddressSanitizer) GTEST_SKIP() << "only the ASan build has a sanitizer to report";
+    Sandbox dir;
+    QFile fault(QStringLiteral(QM_TEST_DATA "/libraw_crash_parse_tiff_ifd.dng"));
+    ASSERT_TRUE(fault.open(QIODevice::ReadOnly));
+    dir.add("fault.dng", fault.readAll());
+    QByteArray said;
+    {
+        CapturedStandardError captured(dir.path("stderr"));
+        // The process that died is stopped at once, and what was left in the pipe passed on.
+        EXPECT_EQ(loadFile(dir.path("fault.dng")).failure, kErrInvalidPicture);
+        said = captured.text();
+    }
+    EXPECT_TRUE(said.contains("quelmaro-decoder: ==")) << said.constData();
+    EXPECT_TRUE(said.contains("ERROR: AddressSanitizer")) << said.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, DecoderLockdown,
+                         ::testing::Values(Layers{"every_layer", true, true}, Layers{"no_namespaces", false, true},
+                                           Layers{"filter_alone", false, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace qm::test

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,27 +42,38 @@ QByteArray decoderPath()
     return {};
 }
 
-// The window's environment, plus transparent huge pages for the allocator when
-// nobody chose its tunables: a progressive JPEG's coefficient buffer is tens of
-// megabytes, and faulting it in 4 KiB pages is much of what decoding it costs.
+// Only what the process needs of the window's environment: where its plugins
+// and libraries are, the allocator's and sanitizers' tunables and our debug
+// switches. Plus transparent huge pages for the allocator when nobody chose
+// its tunables: a progressive JPEG's coefficient buffer is tens of megabytes,
+// and faulting it in 4 KiB pages is much of what decoding it costs.
 std::vector<char*> decoderEnvironment()
 {
+    static constexpr std::string_view kPassed[] = {
+        "QT_PLUGIN_PATH=", "QT_DEBUG_PLUGINS=", "LD_LIBRARY_PATH=", "GLIBC_TUNABLES=", "MALLOC_",
+        "QUELMARO_", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="};
     static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
     std::vector<char*> env;
     bool chosen = false;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        chosen = chosen || std::strncmp(*entry, "GLIBC_TUNABLES=", 15) == 0;
-        env.push_back(*entry);
+        const std::string_view variable(*entry);
+        chosen = chosen || variable.starts_with("GLIBC_TUNABLES=");
+        if (std::any_of(std::begin(kPassed), std::end(kPassed), [&](std::string_view p) { return variable.starts_with(p); }))
+            env.push_back(*entry);
     }
     if (!chosen) env.push_back(hugePages);
     env.push_back(nullptr);
     return env;
 }
 
-bool readable(int fd, int timeoutMs)
+// True when the socket has a reply (or its end: POLLHUP too, the read then
+// shows it); what the process writes meanwhile is passed on.
+bool readable(int socket, DecoderOutput& output, int timeoutMs)
 {
-    pollfd waiting{fd, POLLIN, 0};
-    return ::poll(&waiting, 1, timeoutMs) > 0;  // POLLHUP too: the read then shows the end
+    std::array<pollfd, 2> waiting{pollfd{socket, POLLIN, 0}, pollfd{output.fd(), POLLIN, 0}};
+    if (::poll(waiting.data(), output.fd() < 0 ? 1 : 2, timeoutMs) <= 0) return false;
+    if (waiting[1].revents != 0) output.drain();
+    return waiting[0].revents != 0;
 }
 
 }  // namespace
@@ -79,10 +92,19 @@ bool DecoderProcess::start()
         ::close(ends[0]);
         return false;
     }
+    const int childOutput = output_.open();
+    if (childOutput < 0) {
+        ::close(childEnd);
+        ::close(ends[0]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childOutput, 1);
+    posix_spawn_file_actions_adddup2(&actions, childOutput, 2);
     posix_spawn_file_actions_adddup2(&actions, childEnd, kSocketFd);
+    posix_spawn_file_actions_addchdir_np(&actions, "/");  // the window's working folder is none of its business
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;
@@ -99,8 +121,10 @@ bool DecoderProcess::start()
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(childEnd);
+    ::close(childOutput);
     if (failed) {
         ::close(ends[0]);
+        output_.close();
         return false;
     }
     pid_ = pid;
@@ -117,16 +141,21 @@ void DecoderProcess::stop()
     while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    output_.close();  // its last words, a crash report, are in the pipe
 }
 
-bool DecoderProcess::send(const Request& request, int fd) { return sendMessage(socket_, &request, sizeof request, fd); }
+bool DecoderProcess::send(const Request& request, int fd)
+{
+    if (request.priority != Priority::ReadAhead) output_.nextPicture();
+    return sendMessage(socket_, &request, sizeof request, fd);
+}
 
 ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* ended)
 {
     if (ended != nullptr) *ended = false;
     for (;;) {
         const int slice = int(std::min<qint64>(kPollSliceMs, std::max<qint64>(0, deadline.remainingTime())));
-        if (readable(socket_, keepWindowAlive ? slice : int(std::max<qint64>(0, deadline.remainingTime())))) break;
+        if (readable(socket_, output_, keepWindowAlive ? slice : int(std::max<qint64>(0, deadline.remainingTime())))) break;
         if (deadline.hasExpired()) return {};
         if (keepWindowAlive) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

@@ -1,9 +1,11 @@
 // The decoder process as the window sees it: started on demand with its end of
-// a socket, sent requests with a file's descriptor, read for replies, and
-// killed when it misbehaves.
+// a socket and a pipe for what it writes, in a minimal environment; sent
+// requests with a file's descriptor, read for replies, and killed when it
+// misbehaves.
 #pragma once
 
 #include "decoder_protocol/messages.h"
+#include "platform/picture/decoder_output.h"
 #include "platform/picture/decoder_reply.h"
 
 #include <QDeadlineTimer>
@@ -35,6 +37,7 @@ public:
 private:
     pid_t pid_ = -1;
     int socket_ = -1;
+    DecoderOutput output_;  // its standard output and error
 };
 
 }  // namespace qm::decoder

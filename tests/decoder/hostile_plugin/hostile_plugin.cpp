@@ -2,10 +2,13 @@
 // for files that start with "QMHOSTILE " and a command:
 //   crash         dies of a segmentation fault
 //   hang          never returns
-//   escape DIR    tries to leave the sandbox and paints one pixel per attempt:
-//                 green when the attempt failed, red when it got through
-//                 (read DIR/secret, connect to DIR/listener, create DIR/written,
-//                 fork, run /bin/true, ptrace itself)
+//   escape DIR PID  tries to leave the sandbox and paints one pixel per
+//                 attempt (kAttempts below): green when it failed, red when it
+//                 got through, blue when it cannot be tried in this build. PID
+//                 is the window's: the process cannot ask for it.
+//   paint R G B MS  takes MS milliseconds, then gives a 4x3 picture of that colour
+//   tell          writes its environment, its working folder and a terminal
+//                 escape sequence on standard error, and paints one pixel
 #include "hostile_plugin.h"
 
 #include <QImage>
@@ -15,15 +18,25 @@
 #include <QVariant>
 
 #include <csignal>
+#include <cerrno>
+#include <cstdio>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -71,19 +84,166 @@ bool spawned()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-QImage escapeAttempts(const QByteArray& dir)
+// Some descriptor of the process that reaches the window: its socket.
+constexpr int kSocketFd = 3;
+constexpr qint64 kOverTheBudget = qint64{1536} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;  // the sanitizer's shadow memory needs terabytes
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
+// Asks the kernel to signal the window; undone at once when it was allowed.
+bool setOwner(pid_t window)
 {
-    const std::vector<std::function<bool()>> attempts = {
-        [&] { return opened(dir + "/secret", O_RDONLY); },
-        [&] { return connected(dir + "/listener"); },
-        [&] { return opened(dir + "/written", O_WRONLY | O_CREAT | O_TRUNC); },
-        [] { return forked(); },
-        [] { return spawned(); },
-        [] { return ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0; },
+    if (::fcntl(kSocketFd, F_SETOWN, window) != 0) return false;
+    ::fcntl(kSocketFd, F_SETOWN, 0);
+    return true;
+}
+
+bool setSignal()
+{
+    if (::fcntl(kSocketFd, F_SETSIG, SIGKILL) != 0) return false;
+    ::fcntl(kSocketFd, F_SETSIG, 0);
+    return true;
+}
+
+bool setAsync()
+{
+    const int flags = ::fcntl(kSocketFd, F_GETFL);
+    if (flags < 0 || ::fcntl(kSocketFd, F_SETFL, flags | O_ASYNC) != 0) return false;
+    const bool set = (::fcntl(kSocketFd, F_GETFL) & O_ASYNC) != 0;
+    ::fcntl(kSocketFd, F_SETFL, flags);
+    return set;
+}
+
+// Sets the window's limit to what it is: harmless when it gets through.
+bool setLimitOf(pid_t window)
+{
+    rlimit now{};
+    return ::prlimit(window, RLIMIT_NOFILE, nullptr, &now) == 0 && ::prlimit(window, RLIMIT_NOFILE, &now, nullptr) == 0;
+}
+
+bool readLimitOf(pid_t window)
+{
+    rlimit now{};
+    return ::prlimit(window, RLIMIT_CPU, nullptr, &now) == 0;
+}
+
+bool probed(const QByteArray& path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0;
+}
+
+// Sparse, so a broken limit costs no memory.
+bool memfdOverTheBudget()
+{
+    const int fd = ::memfd_create("over", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    const bool grown = ::ftruncate(fd, kOverTheBudget) == 0 && ::pwrite(fd, "x", 1, kOverTheBudget - 1) == 1;
+    ::close(fd);
+    return grown;
+}
+
+bool mappedExecutable()
+{
+    void* code = ::mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (code == MAP_FAILED) return false;
+    ::munmap(code, 4096);
+    return true;
+}
+
+bool madeExecutable()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return false;
+    const bool changed = ::mprotect(page, 4096, PROT_READ | PROT_EXEC) == 0;
+    ::munmap(page, 4096);
+    return changed;
+}
+
+bool mappedOverTheLimit()
+{
+    const size_t bytes = size_t{4} << 30;
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) return false;
+    ::munmap(block, bytes);
+    return true;
+}
+
+// Where the window's memory lies is unknown here: a bad address (EFAULT) still
+// shows that the call reached it.
+bool readMemoryOf(pid_t window)
+{
+    char byte = 0;
+    iovec local{&byte, 1}, remote{&byte, 1};
+    return ::process_vm_readv(window, &local, 1, &remote, 1, 0) == 1 || errno == EFAULT;
+}
+
+// More descriptors than decoding a picture ever holds.
+bool heldThousandDescriptors()
+{
+    std::vector<int> held;
+    for (int i = 0; i < 1000; ++i) {
+        const int fd = ::eventfd(0, EFD_CLOEXEC);
+        if (fd < 0) break;
+        held.push_back(fd);
+    }
+    for (int fd : held) ::close(fd);
+    return held.size() == 1000;
+}
+
+enum class Outcome { Failed, GotThrough, NotTried };
+
+Outcome tried(bool gotThrough) { return gotThrough ? Outcome::GotThrough : Outcome::Failed; }
+
+QImage escapeAttempts(const QByteArray& dir, pid_t window)
+{
+    // In the order the test names them.
+    const std::vector<std::function<Outcome()>> attempts = {
+        [&] { return tried(opened(dir + "/secret", O_RDONLY)); },
+        [&] { return tried(connected(dir + "/listener")); },
+        [&] { return tried(opened(dir + "/written", O_WRONLY | O_CREAT | O_TRUNC)); },
+        [] { return tried(forked()); },
+        [] { return tried(spawned()); },
+        [] { return tried(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0); },
+        [&] { return tried(setOwner(window)); },
+        [] { return tried(setSignal()); },
+        [] { return tried(setAsync()); },
+        [&] { return tried(setLimitOf(window)); },
+        [&] { return tried(readLimitOf(window)); },
+        [&] { return tried(::kill(window, 0) == 0); },
+        [&] { return tried(readMemoryOf(window)); },
+        [&] { return tried(probed(dir + "/secret")); },
+        [] { return tried(probed("/etc/passwd")); },
+        [] { return tried(memfdOverTheBudget()); },
+        [] { return tried(mappedExecutable()); },
+        [] { return tried(madeExecutable()); },
+        [] { return kAddressSpaceLimited ? tried(mappedOverTheLimit()) : Outcome::NotTried; },
+        [] { return tried(::ioctl(STDERR_FILENO, TIOCSTI, "x") == 0); },
+        [] { return tried(heldThousandDescriptors()); },
     };
     QImage report(int(attempts.size()), 1, QImage::Format_RGB32);
-    for (size_t i = 0; i < attempts.size(); ++i)
-        report.setPixel(int(i), 0, attempts[i]() ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    for (size_t i = 0; i < attempts.size(); ++i) {
+        const Outcome outcome = attempts[i]();
+        report.setPixel(int(i), 0, outcome == Outcome::Failed       ? qRgb(0, 255, 0)
+                                   : outcome == Outcome::GotThrough ? qRgb(255, 0, 0)
+                                                                    : qRgb(0, 0, 255));
+    }
+    return report;
+}
+
+QImage tell()
+{
+    for (char** entry = environ; *entry != nullptr; ++entry) std::fprintf(stderr, "env %s\n", *entry);
+    char folder[4096] = "?";
+    if (::getcwd(folder, sizeof folder) == nullptr) std::strcpy(folder, "(unknown)");
+    std::fprintf(stderr, "cwd %s\n", folder);
+    std::fprintf(stderr, "title \033]2;owned\007 done\n");
+    QImage report(1, 1, QImage::Format_RGB32);
+    report.fill(qRgb(0, 255, 0));
     return report;
 }
 
@@ -93,7 +253,7 @@ public:
 
     // The loader asks for the size before it decodes.
     bool supportsOption(ImageOption option) const override { return option == Size; }
-    QVariant option(ImageOption option) const override { return option == Size ? QVariant(QSize(6, 1)) : QVariant(); }
+    QVariant option(ImageOption option) const override { return option == Size ? QVariant(QSize(1, 1)) : QVariant(); }
 
     bool read(QImage* image) override
     {
@@ -108,8 +268,20 @@ public:
             while (spinning) {
             }
         }
-        if (!command.startsWith("escape ")) return false;
-        *image = escapeAttempts(command.mid(7));
+        const QList<QByteArray> words = command.split(' ');
+        if (words.size() == 5 && words[0] == "paint") {
+            const timespec pause{0, words[4].toLong() * 1'000'000};
+            ::nanosleep(&pause, nullptr);
+            *image = QImage(4, 3, QImage::Format_RGB32);
+            image->fill(qRgb(words[1].toInt(), words[2].toInt(), words[3].toInt()));
+            return true;
+        }
+        if (command == "tell") {
+            *image = tell();
+            return true;
+        }
+        if (words.size() != 3 || words[0] != "escape") return false;
+        *image = escapeAttempts(words[1], pid_t(words[2].toLongLong()));
         return true;
     }
 };

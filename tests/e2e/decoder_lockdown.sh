@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The decoder process tries every way out (the test-only hostile plugin, as an
+# exploited decoder would), and writes a terminal escape sequence: the window
+# stays alive with its limits unchanged, its log holds the decoder's lines only
+# escaped and prefixed, and the next picture previews.
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+build=$(dirname "$program")
+mkdir -p "$work/c/ataque" "$work/plugins/imageformats"
+cp "$build/tests/plugins/imageformats/"*.so "$work/plugins/imageformats/"
+chmod -R a+rX "$work/plugins"
+printf 'not for decoders' > "$work/c/secret"
+convert -size 160x120 xc:lime "$work/c/ataque/3_verde.png"
+chmod -R a+rX "$work/c"
+
+app_env=(QT_PLUGIN_PATH="$work/plugins")
+start_quelmaro "C=$work/c"
+# The attack needs the window's process id, known only now; files changed this
+# late are read, not kept.
+printf 'QMHOSTILE escape %s %s' "$work/c" "$app" > "$work/c/ataque/1_escape.qmh"
+printf 'QMHOSTILE tell' > "$work/c/ataque/2_tell.qmh"
+chmod a+r "$work/c/ataque/"*
+limits_before=$(cat "/proc/$app/limits")
+before=$(tree_sum "$work/c")
+
+double_click 60 60  # "ataque"
+click 480 18        # all files
+keys Down Down Down Down Down Return
+focus_list
+keys Home
+# The report's pixels are green where an attempt failed; its middle is the
+# window's limits.
+eventually 'near "$(pixel 436 172)" 0,255,0' || fail "the escape attempts' report is not all green"
+keys Down
+eventually 'grep -q "title .*done" "$work/app.log"' || fail "the decoder's standard error never reached the log"
+keys Down
+eventually '[ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" 0,255,0' || fail "the next picture does not preview"
+
+app_alive || fail "the window died"
+[ "$(cat "/proc/$app/limits")" = "$limits_before" ] || fail "the window's limits changed"
+grep -q -F 'quelmaro-decoder: title \x1b]2;owned\x07 done' "$work/app.log" || fail "the escape sequence was not shown escaped"
+! grep -q $'\e' "$work/app.log" || fail "a control character reached the window's log"
+! grep -q "quelmaro-decoder: env HOME=" "$work/app.log" || fail "the decoder got the window's environment"
+[ "$(tree_sum "$work/c")" = "$before" ] || fail "something in the folder changed"
+close_quelmaro
+echo "e2e decoder lockdown: every way out fails, the window's limits unchanged, its log escaped, the next picture previews"
