@@ -1,5 +1,7 @@
 #include "decoder/heif_decoder.h"
 
+#include "decoder/heif/planes_to_picture.h"
+#include "decoder/heif/worker_count.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
@@ -36,14 +38,35 @@ QSize sizeOf(const heif_image_handle* handle)
 }
 
 // Bytes a decode needs: the codec's planes and libheif's copy of them at the
-// coded depth, and the interleaved RGBA picture made from them.
-qint64 decodeNeed(const heif_image_handle* handle)
+// coded depth (as if unsubsampled), and the picture made from them: RGBA at
+// full size from libheif, or ours at the size shown.
+qint64 decodeNeed(const heif_image_handle* handle, const QSize& shown)
 {
     const QSize size = sizeOf(handle);
     const qint64 pixels = qint64(size.width()) * size.height();
     const int sample = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
     const int planes = heif_image_handle_has_alpha_channel(handle) ? 4 : 3;
-    return pixels * (2 * planes * sample + 4);
+    return pixels * 2 * planes * sample + qint64(shown.width()) * shown.height() * 4;
+}
+
+// The picture through libheif's own RGB conversion, at full size, then scaled.
+QImage decodeToRgb(const heif_image_handle* handle, const QSize& target)
+{
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code != heif_error_Ok)
+        return {};
+    const Image image(decoded, heif_image_release);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (pixels == nullptr || width <= 0 || height <= 0) return {};
+    // A view of libheif's buffer: scaling or copying it makes the picture our own.
+    const QImage view(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    return decodeSize(view.size(), target) == view.size() ? view.copy() : fitToTarget(view, target);
 }
 
 bool covers(const QSize& size, const QSize& target)
@@ -97,6 +120,8 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     // Our budget check sees the size the picture declares; a grid may claim a
     // far larger canvas in its own data, and libheif allocates what it claims.
     heif_context_set_maximum_image_size_limit(context.get(), kMaximumSide);
+    // A grid's tiles decode side by side.
+    heif_context_set_max_decoding_threads(context.get(), workerCount());
     if (
         heif_context_read_from_memory_without_copy(context.get(), bytes->constData(), size_t(bytes->size()), nullptr).code !=
             heif_error_Ok)
@@ -104,23 +129,20 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     heif_image_handle* raw = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
     const Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
-    if (sizeOf(handle.get()).isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get()))) return {};
+    const QSize stored = sizeOf(handle.get());
+    const QSize shown = decodeSize(stored, target);
+    if (stored.isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), shown))) return {};
 
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    // The codec's own planes, brought to the size shown in one pass.
     heif_image* decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
-            .code != heif_error_Ok)
+    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
+        heif_error_Ok)
         return {};
-    const Image image(decoded, heif_image_release);
-    int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (pixels == nullptr || width <= 0 || height <= 0) return {};
-    // A view of libheif's buffer: scaling or copying it makes the picture our own.
-    const QImage view(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    return decodeSize(view.size(), target) == view.size() ? view.copy() : fitToTarget(view, target);
+    Image planes(decoded, heif_image_release);
+    if (std::optional<QImage> picture = planesToPicture(planes.get(), shown)) return std::move(*picture);
+    planes.reset();
+    if (!withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), stored))) return {};
+    return decodeToRgb(handle.get(), target);
 }
 
 }  // namespace qm
