@@ -1,7 +1,8 @@
 #include "decoder/heif_decoder.h"
 
+#include "decoder/declared_size.h"
 #include "decoder/heif/planes_to_picture.h"
-#include "decoder/heif/worker_count.h"
+#include "decoder/worker_count.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
@@ -132,6 +133,7 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
     const QSize stored = sizeOf(handle.get());
     const QSize shown = decodeSize(stored, target);
     if (stored.isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), shown))) return {};
+    declareSize(stored);
 
     // The codec's own planes, brought to the size shown in one pass.
     heif_image* decoded = nullptr;

@@ -1,7 +1,9 @@
 #include "decoder/serve.h"
 
+#include "decoder/declared_size.h"
 #include "decoder/decode_picture.h"
 #include "decoder/lockdown.h"
+#include "decoder/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 #include "decoder_protocol/descriptor_passing.h"
 #include "decoder_protocol/messages.h"
@@ -24,7 +26,8 @@ namespace qm::decoder {
 
 namespace {
 
-constexpr int kProcessorSecondsPerPicture = (kDecodeTimeBudgetMs + 999) / 1000 + 1;
+// The longest a picture may take, on every thread a codec may run.
+int processorSecondsPerPicture() { return ((kDecodeTimeBudgetCapMs + 999) / 1000) * workerCount() + 1; }
 
 struct Job {
     Request request;
@@ -136,9 +139,20 @@ private:
                 job = queue.jobs.front();
                 queue.jobs.pop_front();
             }
-            allowProcessorTime(kProcessorSecondsPerPicture);
+            allowProcessorTime(processorSecondsPerPicture());
+            const DeclaredSizeListener declared([&](QSize size) { declare(job, size); });
             finish(job, decode(job.request, job.fd));
         }
+    }
+
+    void declare(const Job& job, const QSize& size)
+    {
+        Reply reply;
+        reply.id = job.request.id;
+        reply.status = Status::Declared;
+        reply.width = size.width();
+        reply.height = size.height();
+        answer(reply, -1);
     }
 
     void drop(const Job& job)

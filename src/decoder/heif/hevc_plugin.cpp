@@ -1,6 +1,6 @@
 #include "decoder/heif/hevc_plugin.h"
 
-#include "decoder/heif/worker_count.h"
+#include "decoder/worker_count.h"
 
 #include <libde265/de265.h>
 #include <libheif/heif.h>

@@ -1,4 +1,4 @@
-#include "decoder/heif/worker_count.h"
+#include "decoder/worker_count.h"
 
 #include <algorithm>
 
