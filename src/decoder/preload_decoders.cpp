@@ -1,5 +1,6 @@
 #include "decoder/preload_decoders.h"
 
+#include "decoder/heif/av1_plugin.h"
 #include "decoder/heif/hevc_plugin.h"
 
 #include <QBuffer>
@@ -28,6 +29,7 @@ void preloadDecoders()
     // again; the call is reference-counted and kept for the process's life.
     (void)heif_init(nullptr);
     registerHevcPlugin();
+    registerAv1Plugin();
     qInstallMessageHandler(previous);
 }
 
