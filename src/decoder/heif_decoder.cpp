@@ -81,23 +81,47 @@ qint64 area(const heif_image_handle* handle)
     return qint64(size.width()) * size.height();
 }
 
+std::vector<Handle> thumbnailsOf(const heif_image_handle* primary)
+{
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count <= 0) return {};
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    std::vector<Handle> thumbnails;
+    for (const heif_item_id id : ids) {
+        heif_image_handle* raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &raw).code == heif_error_Ok)
+            thumbnails.emplace_back(raw, heif_image_handle_release);
+    }
+    return thumbnails;
+}
+
 // A thumbnail as large as the target looks the same stretched into it as the
 // primary image does, and decodes in a fraction of the time.
 Handle smallestCovering(Handle primary, const QSize& target)
 {
-    const int count = target.isValid() ? heif_image_handle_get_number_of_thumbnails(primary.get()) : 0;
-    if (count <= 0) return primary;
-    std::vector<heif_item_id> ids(static_cast<size_t>(count));
-    heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), ids.data(), count);
+    if (!target.isValid()) return primary;
     Handle best(nullptr, heif_image_handle_release);
-    for (const heif_item_id id : ids) {
-        heif_image_handle* raw = nullptr;
-        if (heif_image_handle_get_thumbnail(primary.get(), id, &raw).code != heif_error_Ok) continue;
-        Handle thumbnail(raw, heif_image_handle_release);
+    for (Handle& thumbnail : thumbnailsOf(primary.get())) {
         if (covers(sizeOf(thumbnail.get()), target) && (!best || area(thumbnail.get()) < area(best.get())))
             best = std::move(thumbnail);
     }
     return best && area(best.get()) < area(primary.get()) ? std::move(best) : std::move(primary);
+}
+
+// For a picture over the budget: its largest thumbnail within the budget that
+// is at least a quarter of the target's area, stretched by the preview as any
+// smaller picture is; null when the file holds none.
+Handle standIn(const heif_image_handle* primary, const QSize& target, qint64 fileBytes)
+{
+    Handle best(nullptr, heif_image_handle_release);
+    if (!target.isValid()) return best;
+    for (Handle& thumbnail : thumbnailsOf(primary)) {
+        const bool fits = 4 * area(thumbnail.get()) >= qint64(target.width()) * target.height() &&
+                          withinDecodeBudget(fileBytes + decodeNeed(thumbnail.get(), decodeSize(sizeOf(thumbnail.get()), target)));
+        if (fits && (!best || area(thumbnail.get()) > area(best.get()))) best = std::move(thumbnail);
+    }
+    return best;
 }
 
 }  // namespace
@@ -129,10 +153,14 @@ QImage decodeHeif(QIODevice* device, const QSize& target)
         return {};
     heif_image_handle* raw = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
-    const Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
+    Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
+    if (sizeOf(handle.get()).isEmpty()) return {};
+    if (!withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), decodeSize(sizeOf(handle.get()), target)))) {
+        handle = standIn(handle.get(), target, bytes->size());
+        if (!handle) return {};
+    }
     const QSize stored = sizeOf(handle.get());
     const QSize shown = decodeSize(stored, target);
-    if (stored.isEmpty() || !withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), shown))) return {};
     declareSize(stored);
 
     // The codec's own planes, brought to the size shown in one pass.
