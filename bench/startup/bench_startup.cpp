@@ -15,7 +15,8 @@
 // command in turns and prints, per command, the times from exec until its
 // window shows what it finally shows (its content sampled every few ms, the
 // time of the first sample of the last unchanged run) and then answers a ping:
-// for a picture viewer given a file, launch until the picture is drawn.
+// for a picture viewer given a file, launch until the picture is drawn. The
+// working folder is drive C and each command's working folder.
 // With --program <path> another build of the program takes its place, for
 // A/B runs in turns.
 #include <xcb/xcb.h>
@@ -143,7 +144,8 @@ public:
 
     // Until a top-level window is mapped, its content has stopped changing for
     // kSettledMs, and it has answered a ping sent after the first sample of
-    // that final content; the time of that answer, or nothing on timeout.
+    // that final content (a window that takes no pings, as feh's, is done at
+    // that sample); the time of that, or nothing on timeout.
     std::optional<Clock::time_point> waitDrawnAndIdle()
     {
         constexpr int kSettledMs = 1500;
@@ -177,6 +179,7 @@ public:
             }
             sendPing(window);
             if (now - changed >= std::chrono::milliseconds(kSettledMs)) {
+                if (!takesPings(window)) return changed;
                 for (const Clock::time_point answer : answers)
                     if (answer >= changed) return answer;
             }
@@ -214,6 +217,19 @@ private:
         ping.data.data32[2] = window;
         xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
         xcb_flush(c_);
+    }
+
+    bool takesPings(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, protocols_, XCB_ATOM_ATOM, 0, 64), nullptr);
+        bool found = false;
+        if (reply && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) found = found || atoms[i] == ping_;
+        }
+        std::free(reply);
+        return found;
     }
 
     // Every eighth pixel of every eighth row of the window; empty when it cannot be read.
@@ -391,7 +407,10 @@ int main(int argc, char** argv)
                 if (std::string(argv[i]) == "--") commands.emplace_back();
                 else commands.back().push_back(argv[i]);
             }
-            status = drawnInTurns(watcher, std::atoi(argv[2]), commands, env, folder);
+            // The pictures' folder, the working one, is drive C and where each starts.
+            char here[4096];
+            if (::getcwd(here, sizeof here) != nullptr)
+                status = drawnInTurns(watcher, std::atoi(argv[2]), commands, environment(server->display, here), here);
         } else if (argc >= 3 && std::string(argv[1]) == "--once") {
             const Run run = startOnce(watcher, std::vector<std::string>(argv + 2, argv + argc), env, folder);
             std::printf("%.1f ms, %.1f ms CPU\n", run.ms, run.cpuMs);

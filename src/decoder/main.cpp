@@ -30,6 +30,10 @@ int main(int argc, char** argv)
     }
     // Nothing inherited beyond the standard descriptors and the socket.
     ::close_range(kSocketFd + 1, ~0U, 0);
+    // No transparent huge pages: a picture's buffers are touched once, and a
+    // huge page's first touch zeroes 2 MiB and may stall on compaction, which
+    // made a 12 MP AVIF's preview take 250 ms in some starts and 420 in others.
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     // Few allocator arenas: each reserves 64 MiB of the limited address space.
     ::mallopt(M_ARENA_MAX, 2);
     // Blocks of a picture's working memory up to 32 MiB come from the heap and
