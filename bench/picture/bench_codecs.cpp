@@ -141,6 +141,7 @@ void writeAvif(const QByteArray& jpeg, const QByteArray& avif)
 double medianPreviewMs(const QByteArray& path, int runs)
 {
     std::vector<double> times;
+    times.reserve(size_t(runs));
     for (int i = 0; i < runs; ++i) times.push_back(ms([&] { preview(path); }));
     return qm::bench::median(times);
 }

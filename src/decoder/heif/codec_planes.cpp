@@ -1,6 +1,8 @@
 #include "decoder/heif/codec_planes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace qm {
 
@@ -17,7 +19,7 @@ heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma
                                          mono ? heif_colorspace_monochrome : heif_colorspace_YCbCr, chroma, &image);
     if (error.code != heif_error_Ok) return error;
     const heif_channel channels[] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
-    for (size_t c = 0; c < planes.size(); ++c) {
+    for (size_t c = 0; c < std::min(planes.size(), std::size(channels)); ++c) {
         const CodecPlane& plane = planes[c];
         error = plane.data == nullptr ? pluginError(heif_error_Decoder_plugin_error, "no plane")
                                       : heif_image_add_plane(image, channels[c], plane.width, plane.height, plane.bits);

@@ -5,6 +5,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -130,7 +131,7 @@ struct Matrix {
             b = luma + 2 * (1 - kb) * blue;
             g = (luma - kr * r - kb * b) / (1 - kr - kb);
         }
-        const auto byte = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         return qRgba(byte(r), byte(g), byte(b), alpha);
     }
 };
@@ -180,8 +181,8 @@ std::optional<QImage> planesToPicture(heif_image* image, const QSize& size)
             const std::vector<float>* as = opacity ? &opacity->at(row) : nullptr;
             auto* out = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
             for (int x = 0; x < size.width(); ++x) {
-                const int a = as ? int((*as)[size_t(x)] * 255.0f + 0.5f) : 255;
-                const int grey = int(ys[size_t(x)] * 255.0f + 0.5f);
+                const int a = as ? int(std::lround((*as)[size_t(x)] * 255.0f)) : 255;
+                const int grey = int(std::lround(ys[size_t(x)] * 255.0f));
                 out[x] = mono ? qRgba(grey, grey, grey, a) : matrix.rgb(ys[size_t(x)], cbs[size_t(x)], crs[size_t(x)], a);
             }
         }
