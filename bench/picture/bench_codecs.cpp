@@ -2,12 +2,23 @@
 // own decode of the same file measured in the same run.
 //
 //   figure preview_heic_12mp_vs_libheif       preview load of a 12 MP HEIC / libheif's
-//                                             decode of its primary image (target <= 1.2)
+//                                             plain decode of its primary image to RGBA
+//                                             on one processor (target <= 0.5 with 3+)
+//   figure preview_avif_12mp_vs_libheif       the same for a 12 MP AVIF (target <= 0.5)
+//   figure preview_heic_48mp_ms               preview load of a 48 MP HEIC, median
+//   figure preview_avif_50mp_ms               preview load of a 50 MP AVIF, median
+//   figure preview_heic_12mp_peak_mib         peak resident growth of the decoder process
+//                                             previewing the 12 MP HEIC (target <= 200)
 //   figure preview_raw_vs_embedded_jpeg       preview load of a DNG with a 24 MP JPEG
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
+//
+// The processors the run had go to standard error. Run with --peak <file> <tiny>
+// it is the child process of the peak figure.
 #include "../support/built_decoder.h"
+#include "../support/child_figure.h"
 #include "../support/fresh_file.h"
+#include "../support/process_memory.h"
 #include "../support/timing.h"
 #include "decoder/dng_bytes.h"
 #include "jpeg_files.h"
@@ -26,6 +37,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -62,48 +75,127 @@ QByteArray contents(const QByteArray& path)
     return file.readAll();
 }
 
-// libheif on its own: the file read into memory, the primary image decoded to RGBA.
+// Runs work with this thread on one of its processors, as a single-threaded
+// decoder would be; the codecs that size their thread pools by the processors
+// they may use (dav1d) then make none.
+void onOneProcessor(const std::function<void()>& work)
+{
+    cpu_set_t all, one;
+    if (::sched_getaffinity(0, sizeof all, &all) != 0) fail("no affinity");
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ::sched_setaffinity(0, sizeof one, &one);
+    work();
+    ::sched_setaffinity(0, sizeof all, &all);
+}
+
+// libheif on its own, on one processor: the file read into memory, the primary
+// image decoded to RGBA by libheif's own codec plugins.
 void decodeWithLibheif(const QByteArray& path)
 {
     const QByteArray bytes = contents(path);
-    heif_context* context = heif_context_alloc();
-    heif_image_handle* handle = nullptr;
-    heif_image* image = nullptr;
-    const bool ok =
-        heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code == heif_error_Ok &&
-        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
-        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == heif_error_Ok;
-    heif_image_release(image);
-    heif_image_handle_release(handle);
-    heif_context_free(context);
+    bool ok = false;
+    onOneProcessor([&] {
+        heif_context* context = heif_context_alloc();
+        heif_image_handle* handle = nullptr;
+        heif_image* image = nullptr;
+        ok = heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code ==
+                 heif_error_Ok &&
+             heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+             heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
+                 heif_error_Ok;
+        heif_image_release(image);
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+    });
     if (!ok) fail("libheif failed");
+}
+
+void encode(const QString& tool, const QStringList& arguments)
+{
+    QProcess encoder;
+    encoder.setStandardOutputFile(QProcess::nullDevice());
+    encoder.start(tool, arguments);
+    if (!encoder.waitForFinished(-1) || encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0)
+        fail("an encoder failed");
+}
+
+void writeHeic(const QByteArray& jpeg, const QByteArray& heic)
+{
+    encode(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"),
+                                        QStringLiteral("preset=veryfast"), QStringLiteral("-o"), QFile::decodeName(heic),
+                                        QFile::decodeName(jpeg)});
+}
+
+void writeAvif(const QByteArray& jpeg, const QByteArray& avif)
+{
+    encode(QStringLiteral("avifenc"), {QStringLiteral("-s"), QStringLiteral("10"), QFile::decodeName(jpeg),
+                                       QFile::decodeName(avif)});
+}
+
+double medianPreviewMs(const QByteArray& path, int runs)
+{
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) times.push_back(ms([&] { preview(path); }));
+    return qm::bench::median(times);
+}
+
+// Counts from a running decoder process (a tiny picture started it), so what
+// grows is what this picture costs the process.
+int peakChild(const QByteArray& path, const QByteArray& tiny)
+{
+    preview(tiny);
+    const pid_t decoder = qm::bench::decoderProcess();
+    const long before = qm::bench::peakKib(decoder);
+    preview(path);
+    std::printf("%.1f\n", double(qm::bench::peakKib(decoder) - before) / 1024.0);
+    return 0;
 }
 
 int run()
 {
     QTemporaryDir dir;
     const QByteArray base = QFile::encodeName(dir.path());
-    const QByteArray photo12 = base + "/12mp.jpg", heic = base + "/12mp.heic";
-    const QByteArray photo24 = base + "/24mp.jpg", dng = base + "/24mp.dng";
-    if (!qm::bench::writeJpeg(photo12, 4000, 3000, false) || !qm::bench::writeJpeg(photo24, 6000, 4000, false)) fail("cannot write JPEG");
-    if (QProcess::execute(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"),
-                                                        QStringLiteral("preset=veryfast"), QStringLiteral("-o"),
-                                                        QFile::decodeName(heic), QFile::decodeName(photo12)}) != 0)
-        fail("heif-enc failed");
+    const QByteArray photo12 = base + "/12mp.jpg", heic = base + "/12mp.heic", avif = base + "/12mp.avif";
+    const QByteArray photo48 = base + "/48mp.jpg", heic48 = base + "/48mp.heic";
+    const QByteArray photo50 = base + "/50mp.jpg", avif50 = base + "/50mp.avif";
+    const QByteArray photo24 = base + "/24mp.jpg", dng = base + "/24mp.dng", tiny = base + "/tiny.jpg";
+    if (!qm::bench::writeJpeg(photo12, 4000, 3000, false) || !qm::bench::writeJpeg(photo24, 6000, 4000, false) ||
+        !qm::bench::writeJpeg(photo48, 8064, 6048, false) || !qm::bench::writeJpeg(photo50, 8192, 6144, false) ||
+        !qm::bench::writeJpeg(tiny, 64, 48, false))
+        fail("cannot write JPEG");
+    writeHeic(photo12, heic);
+    writeAvif(photo12, avif);
+    writeHeic(photo48, heic48);
+    writeAvif(photo50, avif50);
     QFile raw(QFile::decodeName(dng));
     if (!raw.open(QIODevice::WriteOnly) || raw.write(qm::test::DngBytes::with(contents(photo24), 6000, 4000)) <= 0) fail("cannot write DNG");
     raw.close();
     const int m = qm::bench::smallestScaleReaching(photo24, kPreviewBox.width(), kPreviewBox.height());
 
-    preview(heic);  // warm: files in the page cache, codecs loaded
-    preview(dng);
+    for (const QByteArray& path : {heic, avif, heic48, avif50, dng}) preview(path);  // warm: page cache, codecs loaded
     const double heicRatio = pairedRatio(7, [&] { preview(heic); }, [&] { decodeWithLibheif(heic); });
+    const double avifRatio = pairedRatio(11, [&] { preview(avif); }, [&] { decodeWithLibheif(avif); });
+    const double heic48Ms = medianPreviewMs(heic48, 5), avif50Ms = medianPreviewMs(avif50, 5);
+    const double heicPeak = qm::bench::childFigure({QStringLiteral("--peak"), QFile::decodeName(heic), QFile::decodeName(tiny)});
     const double rawRatio = pairedRatio(11, [&] { preview(dng); }, [&] { qm::bench::decodeJpeg(photo24, m); });
 
     std::printf("figure preview_heic_12mp_vs_libheif %.3f\n", heicRatio);
+    std::printf("figure preview_avif_12mp_vs_libheif %.3f\n", avifRatio);
+    std::printf("figure preview_heic_48mp_ms %.1f\n", heic48Ms);
+    std::printf("figure preview_avif_50mp_ms %.1f\n", avif50Ms);
+    std::printf("figure preview_heic_12mp_peak_mib %.1f\n", heicPeak);
     std::printf("figure preview_raw_vs_embedded_jpeg %.3f\n", rawRatio);
     std::fflush(stdout);
-    std::fprintf(stderr, "libjpeg at %d/8\n", m);
+    cpu_set_t processors;
+    const int count = ::sched_getaffinity(0, sizeof processors, &processors) == 0 ? CPU_COUNT(&processors) : 0;
+    std::fprintf(stderr, "libjpeg at %d/8; %d processors\n", m, count);
     return 0;
 }
 
@@ -114,6 +206,7 @@ int main(int argc, char** argv)
     qm::bench::useBuiltDecoder();
     QCoreApplication app(argc, argv);
     try {
+        if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2], argv[3]);
         return run();
     } catch (const qm::Failure& f) {
         std::fprintf(stderr, "%s\n", qPrintable(f.description()));

@@ -11,6 +11,12 @@
 //
 // With --once <command...> it times one start of that command in the same
 // setting and prints the milliseconds (for a profiler wrapped around it).
+// With --drawn <rounds> <command...>... (commands split by "--") it starts each
+// command in turns and prints, per command, the times from exec until its
+// window shows what it finally shows (its content sampled every few ms, the
+// time of the first sample of the last unchanged run) and then answers a ping:
+// for a picture viewer given a file, launch until the picture is drawn. The
+// working folder is drive C and each command's working folder.
 // With --program <path> another build of the program takes its place, for
 // A/B runs in turns.
 #include <xcb/xcb.h>
@@ -136,6 +142,52 @@ public:
         return false;
     }
 
+    // Until a top-level window is mapped, its content has stopped changing for
+    // kSettledMs, and it has answered a ping sent after the first sample of
+    // that final content (a window that takes no pings, as feh's, is done at
+    // that sample); the time of that, or nothing on timeout.
+    std::optional<Clock::time_point> waitDrawnAndIdle()
+    {
+        constexpr int kSettledMs = 1500;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+        xcb_window_t window = XCB_NONE;
+        std::vector<uint32_t> last;
+        Clock::time_point changed{};
+        std::vector<Clock::time_point> answers;
+        while (Clock::now() < deadline) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                const uint8_t type = event->response_type & 0x7F;
+                if (type == XCB_MAP_NOTIFY && window == XCB_NONE) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (!map->override_redirect) window = map->window;
+                } else if (type == XCB_CLIENT_MESSAGE && window != XCB_NONE) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    if (message->type == protocols_ && message->data.data32[0] == ping_) answers.push_back(Clock::now());
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(c_)) return std::nullopt;
+            if (window == XCB_NONE) {
+                ::usleep(1000);
+                continue;
+            }
+            const Clock::time_point now = Clock::now();
+            std::vector<uint32_t> content = sample(window);
+            if (content != last) {
+                last = std::move(content);
+                changed = now;
+            }
+            sendPing(window);
+            if (now - changed >= std::chrono::milliseconds(kSettledMs)) {
+                if (!takesPings(window)) return changed;
+                for (const Clock::time_point answer : answers)
+                    if (answer >= changed) return answer;
+            }
+            ::usleep(3000);
+        }
+        return std::nullopt;
+    }
+
     // Forgets the events of windows that are gone.
     void drain()
     {
@@ -165,6 +217,37 @@ private:
         ping.data.data32[2] = window;
         xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
         xcb_flush(c_);
+    }
+
+    bool takesPings(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, protocols_, XCB_ATOM_ATOM, 0, 64), nullptr);
+        bool found = false;
+        if (reply && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) found = found || atoms[i] == ping_;
+        }
+        std::free(reply);
+        return found;
+    }
+
+    // Every eighth pixel of every eighth row of the window; empty when it cannot be read.
+    std::vector<uint32_t> sample(xcb_window_t window)
+    {
+        std::vector<uint32_t> pixels;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+        if (!geometry) return pixels;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u), nullptr);
+        if (image && geometry->width > 0 && xcb_get_image_data_length(image) == geometry->width * geometry->height * 4) {
+            const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+            for (int y = 0; y < geometry->height; y += 8)
+                for (int x = 0; x < geometry->width; x += 8) pixels.push_back(data[size_t(y) * geometry->width + size_t(x)]);
+        }
+        std::free(image);
+        std::free(geometry);
+        return pixels;
     }
 
     xcb_generic_event_t* next(Clock::time_point deadline)
@@ -229,8 +312,8 @@ rusage stop(pid_t pid)
     return usage;
 }
 
-Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::string> env,
-              const std::string& folder)
+// Starts the command in its own process group, in the folder, output discarded; -1 when it cannot.
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& folder)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -240,7 +323,7 @@ Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A background job of a non-interactive shell ignores SIGINT, and so would
-    // the program it inherits that from: the stop below needs it back.
+    // the program it inherits that from: the stop needs it back.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
@@ -249,20 +332,55 @@ Run startOnce(Watcher& watcher, std::vector<std::string> args, std::vector<std::
     posix_spawnattr_setpgroup(&attributes, 0);
     auto argv = pointers(args);
     auto envp = pointers(env);
-
-    Run run;
     pid_t pid = -1;
-    const auto begin = Clock::now();
     const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0) return run;
+    return failed == 0 ? pid : -1;
+}
+
+Run startOnce(Watcher& watcher, const std::vector<std::string>& args, const std::vector<std::string>& env,
+              const std::string& folder)
+{
+    Run run;
+    const auto begin = Clock::now();
+    const pid_t pid = spawn(args, env, folder);
+    if (pid < 0) return run;
     if (watcher.waitMappedAndIdle()) run.ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     const rusage usage = stop(pid);
     run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     watcher.drain();
     return run;
+}
+
+// Each command in turns, rounds times after one warm start each; prints each
+// command's times.
+int drawnInTurns(Watcher& watcher, int rounds, const std::vector<std::vector<std::string>>& commands,
+                 const std::vector<std::string>& env, const std::string& folder)
+{
+    std::vector<std::vector<double>> times(commands.size());
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const auto begin = Clock::now();
+            const pid_t pid = spawn(commands[i], env, folder);
+            if (pid < 0) return 1;
+            const std::optional<Clock::time_point> drawn = watcher.waitDrawnAndIdle();
+            stop(pid);
+            watcher.drain();
+            if (!drawn) {
+                std::fprintf(stderr, "%s: nothing drawn\n", commands[i][0].c_str());
+                return 1;
+            }
+            if (round >= 0) times[i].push_back(std::chrono::duration<double, std::milli>(*drawn - begin).count());
+        }
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        std::printf("%s:", commands[i][0].c_str());
+        for (const double t : times[i]) std::printf(" %.0f", t);
+        std::printf(" ms (median %.0f)\n", median(times[i]));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -283,6 +401,16 @@ int main(int argc, char** argv)
         const auto env = environment(server->display, folder);
         if (!watcher.ok()) {
             std::fprintf(stderr, "no connection to %s\n", server->display.c_str());
+        } else if (argc >= 4 && std::string(argv[1]) == "--drawn") {
+            std::vector<std::vector<std::string>> commands(1);
+            for (int i = 3; i < argc; ++i) {
+                if (std::string(argv[i]) == "--") commands.emplace_back();
+                else commands.back().push_back(argv[i]);
+            }
+            // The pictures' folder, the working one, is drive C and where each starts.
+            char here[4096];
+            if (::getcwd(here, sizeof here) != nullptr)
+                status = drawnInTurns(watcher, std::atoi(argv[2]), commands, environment(server->display, here), here);
         } else if (argc >= 3 && std::string(argv[1]) == "--once") {
             const Run run = startOnce(watcher, std::vector<std::string>(argv + 2, argv + argc), env, folder);
             std::printf("%.1f ms, %.1f ms CPU\n", run.ms, run.cpuMs);

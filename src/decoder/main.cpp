@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     }
     // Nothing inherited beyond the standard descriptors and the socket.
     ::close_range(kSocketFd + 1, ~0U, 0);
+    // No transparent huge pages: a picture's buffers are touched once, and a
+    // huge page's first touch zeroes 2 MiB and may stall on compaction, which
+    // made a 12 MP AVIF's preview take 250 ms in some starts and 420 in others.
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     // While there is one thread; the root is emptied later, once all is loaded.
     const bool isolated = enterNamespaces();
     // Few allocator arenas: each reserves 64 MiB of the limited address space.

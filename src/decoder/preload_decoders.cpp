@@ -1,5 +1,8 @@
 #include "decoder/preload_decoders.h"
 
+#include "decoder/heif/av1_plugin.h"
+#include "decoder/heif/hevc_plugin.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -25,6 +28,8 @@ void preloadDecoders()
     // libheif registers its codecs and loads any codec plugins here, never
     // again; the call is reference-counted and kept for the process's life.
     (void)heif_init(nullptr);
+    registerHevcPlugin();
+    registerAv1Plugin();
     qInstallMessageHandler(previous);
 }
 

@@ -1,8 +1,10 @@
 #include "decoder/serve.h"
 
 #include "decoder/colour/colour_source.h"
+#include "decoder/declared_size.h"
 #include "decoder/decode_picture.h"
 #include "decoder/lockdown.h"
+#include "decoder/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 #include "decoder_protocol/descriptor_passing.h"
 #include "decoder_protocol/messages.h"
@@ -25,7 +27,8 @@ namespace qm::decoder {
 
 namespace {
 
-constexpr int kProcessorSecondsPerPicture = (kDecodeTimeBudgetMs + 999) / 1000 + 1;
+// The longest a picture may take, on every thread a codec may run.
+int processorSecondsPerPicture() { return ((kDecodeTimeBudgetCapMs + 999) / 1000) * workerCount() + 1; }
 
 using Colours = std::shared_ptr<const ColourTarget>;
 
@@ -153,9 +156,20 @@ private:
                 job = queue.jobs.front();
                 queue.jobs.pop_front();
             }
-            allowProcessorTime(kProcessorSecondsPerPicture);
+            allowProcessorTime(processorSecondsPerPicture());
+            const DeclaredSizeListener declared([&](QSize size) { declare(job, size); });
             finish(job, decode(job.request, job.fd, *job.colours));
         }
+    }
+
+    void declare(const Job& job, const QSize& size)
+    {
+        Reply reply;
+        reply.id = job.request.id;
+        reply.status = Status::Declared;
+        reply.width = size.width();
+        reply.height = size.height();
+        answer(reply, -1);
     }
 
     void drop(const Job& job)

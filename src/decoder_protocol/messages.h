@@ -29,7 +29,9 @@ enum class PixelFormat : uint32_t { Rgb32 = 1, Argb32Premultiplied = 2 };
 // read-ahead not yet begun when such a request comes is dropped.
 enum class Priority : uint32_t { Shown = 1, ReadAhead = 2 };
 
-enum class Status : uint32_t { Picture = 1, NotAPicture = 2, Dropped = 3 };
+// Declared: the size about to be decoded, sent before the final reply, which
+// comes later with the same id.
+enum class Status : uint32_t { Picture = 1, NotAPicture = 2, Dropped = 3, Declared = 4 };
 
 struct Request {
     uint32_t magic = kRequestMagic;

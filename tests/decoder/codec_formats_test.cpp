@@ -345,6 +345,44 @@ TEST(Loader, HeifClaimingAHugeSizeIs481)
     }
 }
 
+// A picture over the memory budget shows its largest thumbnail of at least a
+// quarter of the box (393 x 281: 27 608 pixels), stretched; without one it is 481.
+// The primary image's ispe, the first, is made to claim 12000 x 8000.
+TEST(Loader, HeifOverTheBudgetShowsItsLargestThumbnailOfAQuarterOfTheBox)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<QRgb, int>> thumbnails;
+        QSize size;  // of the picture shown; empty: 481
+        QRgb colour;
+    } cases[] = {
+        {"the_larger_of_two", {{kRed, 200}, {kGreen, 320}}, QSize(320, 240), kGreen},
+        {"a_quarter_and_more", {{kRed, 200}}, QSize(200, 150), kRed},  // 30 000 pixels
+        {"under_a_quarter", {{kBlue, 160}}, QSize(), 0},                // 19 200 pixels
+        {"none", {}, QSize(), 0},
+    };
+    for (const auto& c : cases) {
+        HeifPicture picture{filled(1200, 900, qRgb(128, 128, 128)), heif_orientation_normal, c.thumbnails};
+        picture.wrapped = false;
+        QByteArray heic = heifWritten(picture);
+        const qsizetype ispe = heic.indexOf("ispe");
+        ASSERT_GT(ispe, 0);
+        qToBigEndian<quint32>(12000, heic.data() + ispe + 8);
+        qToBigEndian<quint32>(8000, heic.data() + ispe + 12);
+        Sandbox box;
+        box.add("large.heic", heic);
+        const TargetSize target(kPreviewBox);
+        const LoadOutcome out = loadFile(box.path("large.heic"));
+        if (c.size.isEmpty()) {
+            EXPECT_EQ(out.failure, kErrInvalidPicture) << c.name;
+            continue;
+        }
+        ASSERT_EQ(out.failure, 0) << c.name;
+        EXPECT_EQ(out.image.size(), c.size) << c.name;
+        EXPECT_LE(channelDistance(out.image.pixel(out.image.width() / 2, out.image.height() / 2), c.colour), 30) << c.name;
+    }
+}
+
 // A 917-byte file from fuzzing: a 13 x 7 picture whose grid data claims a
 // 17477 x 16981 canvas, which libheif would allocate (2 GB) and decode.
 TEST(Loader, HeifGridClaimingAHugeCanvasIs481)

@@ -8,6 +8,7 @@
 #include "platform/picture/picture_cache.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -72,6 +73,7 @@ private:
     struct Pending {
         FileIdentity key;
         QDeadlineTimer due;
+        int extendedMs = 0;  // beyond the base budget, for the size the picture declared
     };
 
     uint32_t pendingFor(const FileIdentity& key) const
@@ -117,12 +119,19 @@ private:
     // lastTry: a process that ends now is the file's doing, not chance.
     std::optional<QImage> waitFor(uint32_t wanted, const std::optional<FileIdentity>& key, bool lastTry, bool* ended)
     {
-        const QDeadlineTimer deadline(kDecodeTimeBudgetMs);
+        QElapsedTimer begun;
+        begun.start();
+        QDeadlineTimer deadline(kDecodeTimeBudgetMs);
         if (notifier_) notifier_->setEnabled(false);  // the replies are read here meanwhile
         for (;;) {
             waiting_ = true;
             const ReplyOutcome outcome = process_.receive(deadline, true, ended);
             waiting_ = false;
+            if (outcome.kind == ReplyOutcome::Declared && outcome.id == wanted) {
+                // Counted from the start, so telling again buys no more time.
+                deadline = QDeadlineTimer(std::max<qint64>(0, decodeTimeBudgetMs(outcome.declaredPixels) - begun.elapsed()));
+                continue;
+            }
             if (outcome.kind != ReplyOutcome::Malformed && outcome.id == wanted) {
                 ahead_.erase(wanted);
                 if (notifier_) notifier_->setEnabled(true);
@@ -144,10 +153,25 @@ private:
     {
         const auto pending = ahead_.find(outcome.id);
         if (pending == ahead_.end()) return false;
+        if (outcome.kind == ReplyOutcome::Declared) {
+            extend(pending, outcome.declaredPixels);
+            return true;
+        }
         if (outcome.kind != ReplyOutcome::Dropped)
             cache_.insert(pending->second.key, outcome.kind == ReplyOutcome::Picture ? outcome.image : QImage());
         ahead_.erase(pending);
         return true;
+    }
+
+    // A read-ahead picture declared large gets its larger budget, and every
+    // picture queued behind it waits that much longer.
+    void extend(std::map<uint32_t, Pending>::iterator from, qint64 pixels)
+    {
+        const int more = decodeTimeBudgetMs(pixels) - kDecodeTimeBudgetMs - from->second.extendedMs;
+        if (more <= 0) return;
+        from->second.extendedMs += more;
+        for (auto it = from; it != ahead_.end(); ++it) it->second.due += more;
+        watchDeadline();
     }
 
     // Reads read-ahead replies as they come while the window is idle.

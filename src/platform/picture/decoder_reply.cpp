@@ -55,6 +55,10 @@ ReplyOutcome parseReply(const void* bytes, size_t size, int pixelsFd)
         if (pixelsFd >= 0) return {};
         return {reply.status == Status::Dropped ? ReplyOutcome::Dropped : ReplyOutcome::NotAPicture, reply.id, {}};
     }
+    if (reply.status == Status::Declared) {
+        if (pixelsFd >= 0 || reply.width <= 0 || reply.height <= 0) return {};
+        return {ReplyOutcome::Declared, reply.id, {}, qint64(reply.width) * reply.height};
+    }
     if (reply.status != Status::Picture || pixelsFd < 0) return {};
 
     const std::optional<QImage::Format> format = imageFormat(reply.format);

@@ -14,9 +14,10 @@
 namespace qm::decoder {
 
 struct ReplyOutcome {
-    enum Kind { Picture, NotAPicture, Dropped, Malformed } kind = Malformed;
+    enum Kind { Picture, NotAPicture, Dropped, Declared, Malformed } kind = Malformed;
     uint32_t id = 0;  // the request answered; the caller checks it is one it made
     QImage image;     // for Picture: a read-only view of the memfd's pixels
+    qint64 declaredPixels = 0;  // for Declared: what the picture being decoded claims
 };
 
 // bytes/size: the message as received; pixelsFd: the descriptor it carried, or

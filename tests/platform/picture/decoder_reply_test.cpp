@@ -71,6 +71,9 @@ TEST_P(ReplyParsing, BelievesOnlyAWholeGoodReply)
     if (c.expected != ReplyOutcome::Malformed) {
         EXPECT_EQ(outcome.id, kId);
     }
+    if (c.expected == ReplyOutcome::Declared) {
+        EXPECT_EQ(outcome.declaredPixels, 15);
+    }
     if (c.expected == ReplyOutcome::Picture) {
         EXPECT_EQ(outcome.image.size(), QSize(5, 3));
         EXPECT_EQ(reinterpret_cast<const QRgb*>(outcome.image.constScanLine(2))[4], 0x7f7f7f7fu);
@@ -87,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Decoder, ReplyParsing, ::testing::Values(
     ReplyCase{"not_a_picture_with_a_descriptor", [](Reply& r) { r.status = Status::NotAPicture; }},
     ReplyCase{"dropped", [](Reply& r) { r.status = Status::Dropped; }, 0, 0, ReplyOutcome::Dropped},
     ReplyCase{"dropped_with_a_descriptor", [](Reply& r) { r.status = Status::Dropped; }},
+    ReplyCase{"declared", [](Reply& r) { r.status = Status::Declared; }, 0, 0, ReplyOutcome::Declared},
+    ReplyCase{"declared_with_a_descriptor", [](Reply& r) { r.status = Status::Declared; }},
+    ReplyCase{"declared_empty", [](Reply& r) { r.status = Status::Declared, r.height = 0; }, 0},
     ReplyCase{"picture_without_descriptor", keep, 0},
     ReplyCase{"wrong_magic", [](Reply& r) { r.magic ^= 1; }},
     ReplyCase{"unknown_status", [](Reply& r) { r.status = Status(9); }},
@@ -128,6 +134,25 @@ TEST(ReplyParsing, ThePictureOutlivesTheDescriptor)
     }
     ASSERT_EQ(image.size(), QSize(5, 3));
     EXPECT_EQ(reinterpret_cast<const QRgb*>(image.constScanLine(0))[0], 0x7f7f7f7fu);
+}
+
+// The time a picture gets grows with the pixels it declares, between the base
+// budget and the cap.
+TEST(DecodeTimeBudget, GrowsWithTheDeclaredSizeUpToTheCap)
+{
+    const struct {
+        qint64 pixels;
+        int ms;
+    } cases[] = {
+        {0, kDecodeTimeBudgetMs},
+        {kPixelsPerTimeBudget, kDecodeTimeBudgetMs},
+        {kPixelsPerTimeBudget * 3 / 2, kDecodeTimeBudgetMs * 3 / 2},
+        {kPixelsPerTimeBudget * 4 - 1, kDecodeTimeBudgetMs * 4 - 1},
+        {kPixelsPerTimeBudget * 4, kDecodeTimeBudgetCapMs},
+        {qint64(30000) * 30000, kDecodeTimeBudgetCapMs},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeTimeBudgetMs(c.pixels), c.ms) << c.pixels;
+    static_assert(kDecodeTimeBudgetCapMs == kDecodeTimeBudgetMs * 4, "the cases above assume the cap at 48 MP");
 }
 
 }  // namespace
