@@ -44,24 +44,18 @@ QByteArray decoderPath()
 
 // Only what the process needs of the window's environment: where its plugins
 // and libraries are, the allocator's and sanitizers' tunables and our debug
-// switches. Plus transparent huge pages for the allocator when nobody chose
-// its tunables: a progressive JPEG's coefficient buffer is tens of megabytes,
-// and faulting it in 4 KiB pages is much of what decoding it costs.
+// switches. (No huge-page tunable: the process turns transparent huge pages off.)
 std::vector<char*> decoderEnvironment()
 {
     static constexpr std::string_view kPassed[] = {
         "QT_PLUGIN_PATH=", "QT_DEBUG_PLUGINS=", "LD_LIBRARY_PATH=", "GLIBC_TUNABLES=", "MALLOC_",
         "QUELMARO_", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="};
-    static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
     std::vector<char*> env;
-    bool chosen = false;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        chosen = chosen || variable.starts_with("GLIBC_TUNABLES=");
         if (std::any_of(std::begin(kPassed), std::end(kPassed), [&](std::string_view p) { return variable.starts_with(p); }))
             env.push_back(*entry);
     }
-    if (!chosen) env.push_back(hugePages);
     env.push_back(nullptr);
     return env;
 }
