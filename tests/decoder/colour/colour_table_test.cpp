@@ -209,7 +209,7 @@ TEST(JpegIccProfile, JoinsChunksInSequenceOrderAndRefusesInconsistentOnes)
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         buffer.seek(5);
-        const QByteArray profile = jpegIccProfile(&buffer, 0);
+        QByteArray profile = jpegIccProfile(&buffer, 0);
         EXPECT_EQ(buffer.pos(), 5);
         return profile;
     };
