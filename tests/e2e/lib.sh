@@ -65,8 +65,9 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
   (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
      "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
   app=$!
-  wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1)
-  [ -n "$wid" ] || fail "no window appeared"
+  # A search that times out fails the pipeline: that must reach fail, with the program's log.
+  wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1) || true
+  [ -n "$wid" ] || fail "no window appeared within $patience s (the program $(app_alive && echo runs || echo has ended))"
   # The client area's place on the screen (xdotool's own is off under a reparenting manager).
   X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
   Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
