@@ -13,10 +13,13 @@ namespace qm {
 namespace {
 
 // Bytes a decode needs: libjxl keeps a frame as float planes (colour and
-// alpha) beside our 8-bit RGBA picture.
+// alpha) beside our 8-bit RGBA picture. Past the budget, just more than it: a
+// header may claim 2^32 x 2^32 pixels, whose bytes no qint64 holds.
 qint64 decodeNeed(const JxlBasicInfo& info)
 {
-    return qint64(info.xsize) * info.ysize * (4 * 4 + 4);
+    constexpr quint64 kPerPixel = 4 * 4 + 4;
+    const quint64 pixels = quint64(info.xsize) * info.ysize;
+    return pixels > quint64(kDecodeMemoryBudgetBytes) / kPerPixel ? kDecodeMemoryBudgetBytes + 1 : qint64(pixels * kPerPixel);
 }
 
 // Whether the picture, scaled down by the ratio, still covers the target.
