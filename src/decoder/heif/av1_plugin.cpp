@@ -5,7 +5,6 @@
 
 #include <dav1d/dav1d.h>
 #include <libheif/heif.h>
-#include <libheif/heif_plugin.h>
 
 #include <cerrno>
 #include <vector>
@@ -51,8 +50,6 @@ void freeDecoder(void* raw)
     dav1d_close(&decoder->context);
     delete decoder;
 }
-
-void setStrict(void*, int) {}
 
 // libheif hands the configuration's OBUs, then the picture's.
 heif_error pushData(void* raw, const void* data, size_t size)
@@ -130,19 +127,8 @@ heif_error decodeImage(void* raw, heif_image** out)
     return error;
 }
 
-const heif_decoder_plugin kPlugin{
-    .plugin_api_version = 3,
-    .get_plugin_name = pluginName,
-    .init_plugin = nullptr,
-    .deinit_plugin = nullptr,
-    .does_support_format = supports,
-    .new_decoder = newDecoder,
-    .free_decoder = freeDecoder,
-    .push_data = pushData,
-    .decode_image = decodeImage,
-    .set_strict_decoding = setStrict,
-    .id_name = "quelmaro-dav1d",
-};
+constexpr heif_decoder_plugin kPlugin =
+    decoderPlugin({pluginName, supports, newDecoder, freeDecoder, pushData, decodeImage, "quelmaro-dav1d"});
 
 }  // namespace
 

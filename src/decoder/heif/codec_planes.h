@@ -1,8 +1,10 @@
 // What our libheif decoder plugins share: the codec's decoded planes copied
-// into an image of libheif's, and the error values libheif expects.
+// into an image of libheif's, the error values libheif expects and the plugin
+// table libheif registers.
 #pragma once
 
 #include <libheif/heif.h>
+#include <libheif/heif_plugin.h>
 
 #include <cstdint>
 #include <vector>
@@ -21,5 +23,34 @@ heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma
 heif_error pluginError(heif_error_code code, const char* message);
 
 extern const heif_error kPluginOk;
+
+// The calls a plugin of ours provides; the rest of the table is the same for
+// each: no global set-up, and strict decoding asked for is ignored.
+struct PluginCalls {
+    const char* (*name)();
+    int (*supports)(heif_compression_format);
+    heif_error (*newDecoder)(void**);
+    void (*freeDecoder)(void*);
+    heif_error (*pushData)(void*, const void*, size_t);
+    heif_error (*decodeImage)(void*, heif_image**);
+    const char* id;
+};
+
+constexpr heif_decoder_plugin decoderPlugin(const PluginCalls& calls)
+{
+    return {
+        .plugin_api_version = 3,
+        .get_plugin_name = calls.name,
+        .init_plugin = nullptr,
+        .deinit_plugin = nullptr,
+        .does_support_format = calls.supports,
+        .new_decoder = calls.newDecoder,
+        .free_decoder = calls.freeDecoder,
+        .push_data = calls.pushData,
+        .decode_image = calls.decodeImage,
+        .set_strict_decoding = [](void*, int) {},
+        .id_name = calls.id,
+    };
+}
 
 }  // namespace qm

@@ -5,7 +5,6 @@
 
 #include <libde265/de265.h>
 #include <libheif/heif.h>
-#include <libheif/heif_plugin.h>
 
 #include <vector>
 
@@ -32,8 +31,6 @@ heif_error newDecoder(void** decoder)
 }
 
 void freeDecoder(void* decoder) { de265_free_decoder(static_cast<de265_decoder_context*>(decoder)); }
-
-void setStrict(void*, int) {}
 
 // libheif hands the NAL units each after its 4-byte big-endian length.
 heif_error pushData(void* decoder, const void* data, size_t size)
@@ -101,19 +98,8 @@ heif_error decodeImage(void* decoder, heif_image** out)
     return *out != nullptr ? kPluginOk : pluginError(heif_error_Decoder_plugin_error, "libde265 made no picture");
 }
 
-const heif_decoder_plugin kPlugin{
-    .plugin_api_version = 3,
-    .get_plugin_name = pluginName,
-    .init_plugin = nullptr,
-    .deinit_plugin = nullptr,
-    .does_support_format = supports,
-    .new_decoder = newDecoder,
-    .free_decoder = freeDecoder,
-    .push_data = pushData,
-    .decode_image = decodeImage,
-    .set_strict_decoding = setStrict,
-    .id_name = "quelmaro-libde265",
-};
+constexpr heif_decoder_plugin kPlugin =
+    decoderPlugin({pluginName, supports, newDecoder, freeDecoder, pushData, decodeImage, "quelmaro-libde265"});
 
 }  // namespace
 
