@@ -14,7 +14,7 @@
 //
 // Run with --peak <file> it is the loading process of the peak figures.
 #include "../picture/jpeg_files.h"
-#include "../support/built_decoder.h"
+#include "../support/bench_main.h"
 #include "../support/child_figure.h"
 #include "../support/fresh_file.h"
 #include "../support/process_memory.h"
@@ -145,13 +145,6 @@ int run()
 
 int main(int argc, char** argv)
 {
-    qm::bench::useBuiltDecoder();
-    QCoreApplication app(argc, argv);
-    try {
-        if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2]);
-        return run();
-    } catch (const qm::Failure& f) {
-        std::fprintf(stderr, "%s\n", f.what());
-        return 1;
-    }
+    return qm::bench::benchMain(
+        argc, argv, 1, [](char** arguments) { return peakChild(arguments[0]); }, run);
 }

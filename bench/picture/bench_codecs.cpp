@@ -15,7 +15,7 @@
 //
 // The processors the run had go to standard error. Run with --peak <file> <tiny>
 // it is the child process of the peak figure.
-#include "../support/built_decoder.h"
+#include "../support/bench_main.h"
 #include "../support/child_figure.h"
 #include "../support/fresh_file.h"
 #include "../support/process_memory.h"
@@ -203,13 +203,6 @@ int run()
 
 int main(int argc, char** argv)
 {
-    qm::bench::useBuiltDecoder();
-    QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2], argv[3]);
-        return run();
-    } catch (const qm::Failure& f) {
-        std::fprintf(stderr, "%s\n", qPrintable(f.description()));
-        return 1;
-    }
+    return qm::bench::benchMain(
+        argc, argv, 2, [](char** arguments) { return peakChild(arguments[0], arguments[1]); }, run);
 }

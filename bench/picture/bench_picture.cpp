@@ -21,7 +21,7 @@
 //
 // Run with --peak <file> it is that child process.
 #include "jpeg_files.h"
-#include "../support/built_decoder.h"
+#include "../support/bench_main.h"
 #include "../support/timing.h"
 #include "../support/fresh_file.h"
 #include "../support/child_figure.h"
@@ -142,13 +142,6 @@ int run()
 
 int main(int argc, char** argv)
 {
-    qm::bench::useBuiltDecoder();
-    QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) return peakChild(argv[2], argv[3]);
-        return run();
-    } catch (const qm::Failure& f) {
-        std::fprintf(stderr, "%s\n", f.what());
-        return 1;
-    }
+    return qm::bench::benchMain(
+        argc, argv, 2, [](char** arguments) { return peakChild(arguments[0], arguments[1]); }, run);
 }
