@@ -71,7 +71,9 @@ std::optional<Server> startServer()
 {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+    // -noreset: the server would start over as each program leaves, refusing
+    // the next one if it connects meanwhile.
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset",
                                      "-screen", "0", "1024x768x24"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -56,21 +56,12 @@ tree_sum() {
 app_env=()
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_quelmaro() {  # drive table, then the program's arguments; again after close_quelmaro
-  # A manager that cannot open the display is started again: on a machine where
-  # several test runs share the processors its first connection has failed now
-  # and then (seen beside other runs only, never the window's own).
-  local try
-  for try in 1 2 3; do
-    [ -z "${wm:-}" ] || break
+  if [ -z "${wm:-}" ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm=$!
     wait_until '! kill -0 "$wm" 2>/dev/null || wm_up' || true
-    kill -0 "$wm" 2>/dev/null && wm_up && break
-    echo "note: the window manager did not start (try $try): $(cat "$work/wm.log")" >&2
-    kill "$wm" 2>/dev/null || true
-    wm=
-  done
-  [ -n "${wm:-}" ] || fail "the window manager did not start: $(cat "$work/wm.log")"
+    kill -0 "$wm" 2>/dev/null && wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
+  fi
   (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
      "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
   app=$!
