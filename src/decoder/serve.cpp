@@ -124,7 +124,7 @@ private:
 
     void dispatch(Job job)
     {
-        job.colours = job.request.displayProfile == coloursKey_ ? colours_ : std::make_shared<const ColourTarget>();
+        job.colours = job.request.displayProfile == coloursKey_ ? colours_ : srgb_;
         if (job.request.magic != kRequestMagic || job.fd < 0) {
             finish(job, std::nullopt);
             return;
@@ -211,7 +211,8 @@ private:
     }
 
     int socket_;
-    Colours colours_ = std::make_shared<const ColourTarget>();  // read by the receiving thread only
+    const Colours srgb_ = std::make_shared<const ColourTarget>();  // for a request naming another profile
+    Colours colours_ = srgb_;  // read by the receiving thread only
     uint64_t coloursKey_ = 0;
     Queue shown_, ahead_;
     std::mutex sending_;
