@@ -119,6 +119,8 @@ QByteArray cmykProfile()
     return saved(profile);
 }
 
+QByteArray inkLimitingLinkProfile() { return saved(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300)); }
+
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
 {
     const int count = int((icc.size() + chunkBytes - 1) / chunkBytes);

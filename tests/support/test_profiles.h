@@ -17,6 +17,7 @@ QByteArray grayProfile();             // grey, gamma 1.0
 // usual ones: cyan takes out blue, magenta red and yellow green, so a naive
 // CMYK formula gives other colours than this profile.
 QByteArray cmykProfile();
+QByteArray inkLimitingLinkProfile();  // a CMYK to CMYK device link: no colours to show
 
 // The JPEG with the profile in APP2 segments of at most chunkBytes each, written last chunk first.
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes = 65000);

@@ -5,18 +5,13 @@
 #include "decoder/colour/cmyk_colours.h"
 #include "decoder/colour/convert_colours.h"
 #include "decoder/decode_picture.h"
+#include "../jpeg/progressive_jpeg.h"
 #include "support/jpeg_bytes.h"
+#include "support/near_colour.h"
 #include "support/test_profiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
-
-#include <lcms2.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +22,6 @@ namespace {
 
 using Ink = std::array<uchar, 4>;
 
-enum class InkFile { Plain, Adobe, AdobeYcck };  // Adobe's files hold 255 for no ink
-
 // Two halves, left and right, each one flat ink, in kCmykFormat.
 QImage inks(const QSize& size, const Ink& left, const Ink& right)
 {
@@ -38,38 +31,6 @@ QImage inks(const QSize& size, const Ink& left, const Ink& right)
         for (int x = 0; x < size.width(); ++x) std::copy_n((x < size.width() / 2 ? left : right).data(), 4, row + x * 4);
     }
     return image;
-}
-
-QByteArray encodeInks(const QImage& ink, InkFile kind)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(ink.width());
-    cinfo.image_height = JDIMENSION(ink.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_set_colorspace(&cinfo, kind == InkFile::AdobeYcck ? JCS_YCCK : JCS_CMYK);
-    cinfo.write_Adobe_marker = kind == InkFile::Plain ? FALSE : TRUE;
-    jpeg_start_compress(&cinfo, TRUE);
-    QByteArray row(qsizetype(ink.width()) * 4, '\0');
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const uchar* from = ink.constScanLine(int(cinfo.next_scanline));
-        for (qsizetype i = 0; i < row.size(); ++i) row[i] = char(kind == InkFile::Plain ? from[i] : 255 - from[i]);
-        auto* samples = reinterpret_cast<JSAMPLE*>(row.data());
-        jpeg_write_scanlines(&cinfo, &samples, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
 }
 
 QImage decoded(const QByteArray& file, const QSize& target, const QByteArray& display = {})
@@ -106,15 +67,6 @@ QImage asQtShowsIt(const QByteArray& file, const QSize& target, const QByteArray
     ColourSource source;
     source.icc = icc;
     return toTargetColours(reader.read(), source, {});
-}
-
-::testing::AssertionResult near(QRgb got, QRgb want, int levels = 2)
-{
-    if (std::abs(qRed(got) - qRed(want)) <= levels && std::abs(qGreen(got) - qGreen(want)) <= levels &&
-        std::abs(qBlue(got) - qBlue(want)) <= levels)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
-                                         << "), want (" << qRed(want) << ", " << qGreen(want) << ", " << qBlue(want) << ")";
 }
 
 ::testing::AssertionResult nearInk(const Ink& got, const Ink& want)
@@ -165,7 +117,7 @@ TEST(CmykJpeg, InksConvertThroughTheirProfileToSrgbAndToTheDisplay)
         for (const Shape& shape : kShapes) {
             for (const auto& pair : kInks) {
                 SCOPED_TRACE(std::string(layout.name) + " " + shape.name + " ink " + std::to_string(&pair - kInks));
-                QByteArray file = encodeInks(inks(shape.stored, pair[0], pair[1]), layout.kind);
+                QByteArray file = encodeInkJpeg(inks(shape.stored, pair[0], pair[1]), layout.kind);
                 if (shape.orientation != 1) file = withExifOrientation(file, shape.orientation);
                 file = jpegWithIcc(file, cmyk, 20000);
                 const QImage onSrgb = decoded(file, shape.target);
@@ -200,7 +152,7 @@ TEST(CmykJpeg, InksConvertThroughTheirProfileToSrgbAndToTheDisplay)
 // cyan (no red) this profile shows as no blue.
 TEST(CmykJpeg, ShowsTheProfilesColourNotTheNaiveOne)
 {
-    const QByteArray file = jpegWithIcc(encodeInks(inks({64, 64}, {255, 0, 0, 0}, {255, 0, 0, 0}), InkFile::Adobe),
+    const QByteArray file = jpegWithIcc(encodeInkJpeg(inks({64, 64}, {255, 0, 0, 0}, {255, 0, 0, 0}), InkFile::Adobe),
                                         cmykProfile());
     EXPECT_TRUE(near(decoded(file, {}).pixel(32, 32), qRgb(255, 255, 0), 8));
     EXPECT_TRUE(near(asQtShowsIt(file, {}, {}).pixel(32, 32), qRgb(0, 255, 255), 8)) << "Qt's own formula";
@@ -220,17 +172,6 @@ QByteArray withBrokenTable(QByteArray icc)
     return icc;
 }
 
-QByteArray inkLimitingLink()
-{
-    cmsHPROFILE link = cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300);
-    cmsUInt32Number bytes = 0;
-    cmsSaveProfileToMem(link, nullptr, &bytes);
-    QByteArray saved(qsizetype(bytes), '\0');
-    cmsSaveProfileToMem(link, saved.data(), &bytes);
-    cmsCloseProfile(link);
-    return saved;
-}
-
 TEST(CmykJpeg, WithoutAUsableCmykProfileShowsWhatQtsReaderShows)
 {
     const QByteArray cmyk = cmykProfile();
@@ -242,7 +183,7 @@ TEST(CmykJpeg, WithoutAUsableCmykProfileShowsWhatQtsReaderShows)
         {"rgb", adobeRgbProfile()},
         {"cut-off", cmyk.left(cmyk.size() / 2)},
         {"broken-table", withBrokenTable(cmyk)},
-        {"device-link", inkLimitingLink()},
+        {"device-link", inkLimitingLinkProfile()},
     };
     EXPECT_FALSE(convertsFromCmyk(withBrokenTable(cmyk)));
     EXPECT_TRUE(convertsFromCmyk(cmyk));
@@ -251,7 +192,7 @@ TEST(CmykJpeg, WithoutAUsableCmykProfileShowsWhatQtsReaderShows)
         for (const Layout& layout : kLayouts) {
             for (const QSize& target : {QSize(), QSize(64, 32)}) {
                 SCOPED_TRACE(std::string(profile.name) + " " + layout.name + " " + std::to_string(target.width()));
-                const QByteArray plain = encodeInks(ink, layout.kind);
+                const QByteArray plain = encodeInkJpeg(ink, layout.kind);
                 const QByteArray file = profile.icc.isEmpty() ? plain : jpegWithIcc(plain, profile.icc);
                 const QImage want = asQtShowsIt(file, target, profile.icc);
                 ASSERT_FALSE(want.isNull());
@@ -266,7 +207,7 @@ TEST(CmykJpeg, TruncatedFilesAreShownAsFarAsTheyGoOrAsQtShowsThem)
 {
     const QByteArray cmyk = cmykProfile();
     const Ink cyan{255, 0, 0, 0};
-    const QByteArray file = jpegWithIcc(encodeInks(inks({256, 256}, cyan, cyan), InkFile::Adobe), cmyk);
+    const QByteArray file = jpegWithIcc(encodeInkJpeg(inks({256, 256}, cyan, cyan), InkFile::Adobe), cmyk);
     // Cut in the scan: the rows that arrived are converted.
     const qsizetype scan = file.indexOf("\xFF\xDA");
     ASSERT_GT(scan, cmyk.size());
