@@ -15,8 +15,9 @@ inline ::testing::AssertionResult near(QRgb got, QRgb want, int levels = 2)
     if (std::abs(qRed(got) - qRed(want)) <= levels && std::abs(qGreen(got) - qGreen(want)) <= levels &&
         std::abs(qBlue(got) - qBlue(want)) <= levels)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
-                                         << "), want (" << qRed(want) << ", " << qGreen(want) << ", " << qBlue(want) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got) << "), want (" << qRed(want)
+           << ", " << qGreen(want) << ", " << qBlue(want) << ")";
 }
 
 }  // namespace qm::test

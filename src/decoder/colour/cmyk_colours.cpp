@@ -32,18 +32,23 @@ bool convertsFromCmyk(const QByteArray& icc)
     const Profile from = cmykProfile(context.get(), icc);
     if (!from) return false;
     const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
-    // Linking reads every tag the conversion needs; the tables it would precompute are not needed to know that.
-    return srgb && fromCmyk(context.get(), from.get(), srgb.get(), TYPE_CMYK_8, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    // Linking reads every tag the conversion needs; the tables it would precompute are not needed to know
+    // that.
+    return srgb && fromCmyk(context.get(), from.get(), srgb.get(), TYPE_CMYK_8,
+                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
 }
 
-QImage cmykToRgb(cmsContext context, const QImage& cmyk, const ColourSource& source, const ColourTarget& target)
+QImage cmykToRgb(cmsContext context, const QImage& cmyk, const ColourSource& source,
+                 const ColourTarget& target)
 {
     if (cmyk.format() != kCmykFormat) return {};
     const Profile from = cmykProfile(context, source.icc);
     if (!from) return {};
-    const cmsUInt32Number inType = source.pixels == ColourSource::Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+    const cmsUInt32Number inType =
+        source.pixels == ColourSource::Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
     Transform transform;
-    if (const Profile display = displayProfile(context, target)) transform = fromCmyk(context, from.get(), display.get(), inType);
+    if (const Profile display = displayProfile(context, target))
+        transform = fromCmyk(context, from.get(), display.get(), inType);
     if (!transform) {
         const Profile srgb(cmsCreate_sRGBProfileTHR(context));
         if (srgb) transform = fromCmyk(context, from.get(), srgb.get(), inType);

@@ -20,7 +20,8 @@ bool startInkOutput(JpegDecompressor& jpeg, const QSize& decodeSize)
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.num_components != 4) return false;
     if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK) return false;
     cinfo.out_color_space = JCS_CMYK;  // libjpeg turns YCCK into CMYK itself
-    cinfo.scale_num = unsigned(jpegScaleReaching(QSize(int(cinfo.image_width), int(cinfo.image_height)), decodeSize));
+    cinfo.scale_num =
+        unsigned(jpegScaleReaching(QSize(int(cinfo.image_width), int(cinfo.image_height)), decodeSize));
     cinfo.scale_denom = 8;
     jpeg_calc_output_dimensions(&cinfo);
     // Beside what Qt's reader would hold: the RGB copy of the output that the conversion writes.

@@ -8,7 +8,8 @@ QImage exifTurned(QImage image, QImageIOHandler::Transformations turn)
 {
     image = std::move(image).mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
                                       turn.testFlag(QImageIOHandler::TransformationFlip));
-    if (turn.testFlag(QImageIOHandler::TransformationRotate90)) image = image.transformed(QTransform().rotate(90));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
     return image;
 }
 

@@ -2,10 +2,10 @@
 // CMYK, as Adobe's inverted CMYK and as Adobe's YCCK, decoded at full size, DCT
 // scaled and turned, held against lcms2's own conversion of the inks decoded.
 // Without a usable CMYK profile a CMYK JPEG shows what Qt's reader makes of it.
+#include "../jpeg/progressive_jpeg.h"
 #include "decoder/colour/cmyk_colours.h"
 #include "decoder/colour/convert_colours.h"
 #include "decoder/decode_picture.h"
-#include "../jpeg/progressive_jpeg.h"
 #include "support/jpeg_bytes.h"
 #include "support/near_colour.h"
 #include "support/test_profiles.h"
@@ -28,7 +28,8 @@ QImage inks(const QSize& size, const Ink& left, const Ink& right)
     QImage image(size, kCmykFormat);
     for (int y = 0; y < size.height(); ++y) {
         uchar* row = image.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) std::copy_n((x < size.width() / 2 ? left : right).data(), 4, row + x * 4);
+        for (int x = 0; x < size.width(); ++x)
+            std::copy_n((x < size.width() / 2 ? left : right).data(), 4, row + qsizetype(x) * 4);
     }
     return image;
 }
@@ -49,7 +50,7 @@ Ink ownInk(const QByteArray& file, const QSize& target, QPoint at, ColourSource*
     buffer.open(QIODevice::ReadOnly);
     const QImage own = decodePictureInOwnColours(&buffer, target, "jpg", source);
     if (own.format() != kCmykFormat) return {};
-    const uchar* pixel = own.constScanLine(at.y()) + at.x() * 4;
+    const uchar* pixel = own.constScanLine(at.y()) + qsizetype(at.x()) * 4;
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
@@ -73,8 +74,8 @@ QImage asQtShowsIt(const QByteArray& file, const QSize& target, const QByteArray
 {
     for (int i = 0; i < 4; ++i)
         if (std::abs(got[size_t(i)] - want[size_t(i)]) > 3)
-            return ::testing::AssertionFailure() << "ink " << i << ": got " << int(got[size_t(i)]) << ", want "
-                                                 << int(want[size_t(i)]);
+            return ::testing::AssertionFailure()
+                   << "ink " << i << ": got " << int(got[size_t(i)]) << ", want " << int(want[size_t(i)]);
     return ::testing::AssertionSuccess();
 }
 
@@ -83,7 +84,8 @@ struct Layout {
     InkFile kind;
 };
 
-const Layout kLayouts[] = {{"plain-cmyk", InkFile::Plain}, {"adobe-cmyk", InkFile::Adobe}, {"adobe-ycck", InkFile::AdobeYcck}};
+const Layout kLayouts[] = {
+    {"plain-cmyk", InkFile::Plain}, {"adobe-cmyk", InkFile::Adobe}, {"adobe-ycck", InkFile::AdobeYcck}};
 
 // Paper, each ink alone, a mix and full black; left and right halves.
 const Ink kInks[][2] = {
@@ -116,7 +118,8 @@ TEST(CmykJpeg, InksConvertThroughTheirProfileToSrgbAndToTheDisplay)
     for (const Layout& layout : kLayouts) {
         for (const Shape& shape : kShapes) {
             for (const auto& pair : kInks) {
-                SCOPED_TRACE(std::string(layout.name) + " " + shape.name + " ink " + std::to_string(&pair - kInks));
+                SCOPED_TRACE(std::string(layout.name) + " " + shape.name + " ink " +
+                             std::to_string(&pair - kInks));
                 QByteArray file = encodeInkJpeg(inks(shape.stored, pair[0], pair[1]), layout.kind);
                 if (shape.orientation != 1) file = withExifOrientation(file, shape.orientation);
                 file = jpegWithIcc(file, cmyk, 20000);
@@ -140,7 +143,8 @@ TEST(CmykJpeg, InksConvertThroughTheirProfileToSrgbAndToTheDisplay)
                     EXPECT_TRUE(nearInk(got, stored)) << "half " << half;
                     EXPECT_TRUE(near(onSrgb.pixel(shown), lcmsConvertedInk(cmyk, {}, got.data(), inverted)))
                         << "half " << half;
-                    EXPECT_TRUE(near(onDisplay.pixel(shown), lcmsConvertedInk(cmyk, display, got.data(), inverted)))
+                    EXPECT_TRUE(
+                        near(onDisplay.pixel(shown), lcmsConvertedInk(cmyk, display, got.data(), inverted)))
                         << "half " << half << " on the display profile";
                 }
             }
@@ -152,8 +156,8 @@ TEST(CmykJpeg, InksConvertThroughTheirProfileToSrgbAndToTheDisplay)
 // cyan (no red) this profile shows as no blue.
 TEST(CmykJpeg, ShowsTheProfilesColourNotTheNaiveOne)
 {
-    const QByteArray file = jpegWithIcc(encodeInkJpeg(inks({64, 64}, {255, 0, 0, 0}, {255, 0, 0, 0}), InkFile::Adobe),
-                                        cmykProfile());
+    const QByteArray file = jpegWithIcc(
+        encodeInkJpeg(inks({64, 64}, {255, 0, 0, 0}, {255, 0, 0, 0}), InkFile::Adobe), cmykProfile());
     EXPECT_TRUE(near(decoded(file, {}).pixel(32, 32), qRgb(255, 255, 0), 8));
     EXPECT_TRUE(near(asQtShowsIt(file, {}, {}).pixel(32, 32), qRgb(0, 255, 255), 8)) << "Qt's own formula";
 }
@@ -162,7 +166,8 @@ TEST(CmykJpeg, ShowsTheProfilesColourNotTheNaiveOne)
 QByteArray withBrokenTable(QByteArray icc)
 {
     const auto at32 = [&](qsizetype at) {
-        return qsizetype(uchar(icc[at])) << 24 | uchar(icc[at + 1]) << 16 | uchar(icc[at + 2]) << 8 | uchar(icc[at + 3]);
+        return qsizetype(uchar(icc[at])) << 24 | uchar(icc[at + 1]) << 16 | uchar(icc[at + 2]) << 8 |
+               uchar(icc[at + 3]);
     };
     for (qsizetype tag = 0; tag < at32(128); ++tag) {
         const qsizetype entry = 132 + tag * 12;
@@ -191,7 +196,8 @@ TEST(CmykJpeg, WithoutAUsableCmykProfileShowsWhatQtsReaderShows)
     for (const auto& profile : profiles) {
         for (const Layout& layout : kLayouts) {
             for (const QSize& target : {QSize(), QSize(64, 32)}) {
-                SCOPED_TRACE(std::string(profile.name) + " " + layout.name + " " + std::to_string(target.width()));
+                SCOPED_TRACE(std::string(profile.name) + " " + layout.name + " " +
+                             std::to_string(target.width()));
                 const QByteArray plain = encodeInkJpeg(ink, layout.kind);
                 const QByteArray file = profile.icc.isEmpty() ? plain : jpegWithIcc(plain, profile.icc);
                 const QImage want = asQtShowsIt(file, target, profile.icc);
