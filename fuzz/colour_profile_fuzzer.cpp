@@ -26,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)qm::toTargetColours(picture, source, {});
     (void)qm::toTargetColours(picture.convertToFormat(QImage::Format_Grayscale8), source, {});
     (void)qm::toTargetColours(picture, {}, qm::ColourTarget{bytes});
+    source.pixels = qm::ColourSource::Pixels::InvertedCmyk;  // the same bytes as ink values
+    (void)qm::toTargetColours(picture.convertToFormat(QImage::Format_RGBA8888), source, {});
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
+#include "decoder/jpeg/cmyk.h"
 #include "decoder/jpeg/first.h"
 #include "decoder/jxl_decoder.h"
 #include "decoder/pcx/handler.h"
@@ -74,6 +75,8 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     if (jpeg) {
         JpegFirst own = decodeJpegFirst(device, start, size, reader.transformation());
         if (own.verdict != JpegFirst::Verdict::LeftToQt) return std::move(own.image);  // null when refused
+        if (std::optional<QImage> ink = decodeCmykJpeg(device, start, size, reader.transformation(), source))
+            return std::move(*ink);
     }
     if (size != stored) reader.setScaledSize(size);
     QImage image = reader.read();
@@ -87,7 +90,10 @@ QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& s
 {
     ColourSource source;
     QImage image = decodePictureInOwnColours(device, target, suffix, &source);
-    return toTargetColours(std::move(image), source, colours);
+    // Ink values are fitted only once they are colours.
+    const bool ink = source.pixels != ColourSource::Pixels::Rgb;
+    image = toTargetColours(std::move(image), source, colours);
+    return ink ? fitToTarget(std::move(image), target) : image;
 }
 
 QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const QByteArray& suffix,

@@ -23,7 +23,9 @@ namespace qm {
 QImage decodePicture(QIODevice* device, const QSize& target, const QByteArray& suffix = {},
                      const ColourTarget& colours = {});  // null: not a picture
 
-// The same, in the picture's own colours, which *source is set to describe.
+// The same, in the picture's own colours, which *source is set to describe. A
+// CMYK JPEG decoded for its profile comes as ink values (source->pixels) at
+// libjpeg's scale, turned, and is fitted only once converted.
 QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const QByteArray& suffix,
                                  ColourSource* source);
 

@@ -37,6 +37,30 @@ cmsHPROFILE opened(const QByteArray& icc)
     return icc.isEmpty() ? cmsCreate_sRGBProfile() : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
 }
 
+// The Lab colour of a grid point of cmykProfile()'s table, in lcms2's 16-bit encoding.
+cmsInt32Number inkToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
+{
+    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+    const double rgb[3] = {(1 - m) * (1 - k), (1 - y) * (1 - k), (1 - c) * (1 - k)};
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+// One pixel from a profile, which it closes, to another (empty: sRGB), perceptual.
+QRgb convertedPixel(cmsHPROFILE in, cmsUInt32Number inType, const QByteArray& to, const void* pixel)
+{
+    cmsHPROFILE out = opened(to);
+    cmsHTRANSFORM transform = cmsCreateTransform(in, inType, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    unsigned char result[3] = {};
+    cmsDoTransform(transform, pixel, result, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+    return qRgb(result[0], result[1], result[2]);
+}
+
 }  // namespace
 
 QByteArray srgbProfile() { return saved(cmsCreate_sRGBProfile()); }
@@ -70,6 +94,33 @@ QByteArray grayProfile()
     return profile;
 }
 
+QByteArray cmykProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(clut, inkToLab, toLab, 0);
+    // The table type holds curves on both sides of the grid: identities here.
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(table, cmsAT_END, clut);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsPipelineFree(table);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return saved(profile);
+}
+
+QByteArray inkLimitingLinkProfile() { return saved(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300)); }
+
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
 {
     const int count = int((icc.size() + chunkBytes - 1) / chunkBytes);
@@ -85,17 +136,15 @@ QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkB
 
 QRgb lcmsConverted(const QByteArray& from, const QByteArray& to, QRgb colour)
 {
-    cmsHPROFILE in = opened(from), out = opened(to);
+    cmsHPROFILE in = opened(from);
     const bool gray = cmsGetColorSpace(in) == cmsSigGrayData;
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(in, gray ? TYPE_GRAY_8 : TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
     const unsigned char pixel[3] = {uchar(qRed(colour)), uchar(qGreen(colour)), uchar(qBlue(colour))};
-    unsigned char result[3] = {};
-    cmsDoTransform(transform, pixel, result, 1);
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(in);
-    cmsCloseProfile(out);
-    return qRgb(result[0], result[1], result[2]);
+    return convertedPixel(in, gray ? TYPE_GRAY_8 : TYPE_RGB_8, to, pixel);
+}
+
+QRgb lcmsConvertedInk(const QByteArray& from, const QByteArray& to, const uchar ink[4], bool inverted)
+{
+    return convertedPixel(opened(from), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, to, ink);
 }
 
 }  // namespace qm::test

@@ -19,6 +19,10 @@ struct Nclx {
 struct ColourSource {
     QByteArray icc;
     std::optional<Nclx> nclx;
+    // Cmyk: the picture's four bytes are C, M, Y, K for its CMYK profile, not
+    // RGB; InvertedCmyk: the same as Adobe writes them, 255 for no ink.
+    enum class Pixels { Rgb, Cmyk, InvertedCmyk };
+    Pixels pixels = Pixels::Rgb;
 
     bool untagged() const { return icc.isEmpty() && !nclx; }
 };

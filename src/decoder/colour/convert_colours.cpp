@@ -1,8 +1,9 @@
 #include "decoder/colour/convert_colours.h"
 
+#include "decoder/colour/cmyk_colours.h"
 #include "decoder/colour/lcms_handles.h"
 #include "decoder/colour/nclx_profile.h"
-#include "decoder/colour/profile_limits.h"
+#include "decoder/colour/opened_profile.h"
 
 namespace qm {
 
@@ -10,22 +11,6 @@ namespace {
 
 // RGB32 and ARGB32 as lcms2 names their bytes in memory.
 constexpr cmsUInt32Number kPixelType = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
-
-// A profile shorter than its header says was cut off: lcms2 would read its tags as far as they go.
-bool whole(const QByteArray& icc)
-{
-    constexpr qsizetype kHeaderBytes = 128;
-    if (icc.size() < kHeaderBytes || icc.size() > kLargestProfileBytes) return false;
-    const auto* b = reinterpret_cast<const uchar*>(icc.constData());
-    const qint64 declared = qint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
-    return declared >= kHeaderBytes && declared <= icc.size();
-}
-
-Profile opened(cmsContext context, const QByteArray& icc)
-{
-    if (!whole(icc)) return nullptr;
-    return Profile(cmsOpenProfileFromMemTHR(context, icc.constData(), cmsUInt32Number(icc.size())));
-}
 
 // The picture's own profile; null when it is sRGB or unreadable.
 Profile sourceProfile(cmsContext context, const ColourSource& source)
@@ -35,12 +20,6 @@ Profile sourceProfile(cmsContext context, const ColourSource& source)
     return nullptr;
 }
 
-bool isRgbDisplay(cmsHPROFILE profile)
-{
-    return cmsGetColorSpace(profile) == cmsSigRgbData &&
-           cmsIsIntentSupported(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT);
-}
-
 }  // namespace
 
 QImage toTargetColours(QImage image, const ColourSource& source, const ColourTarget& target)
@@ -48,11 +27,11 @@ QImage toTargetColours(QImage image, const ColourSource& source, const ColourTar
     if (image.isNull() || (source.untagged() && target.icc.isEmpty())) return image;
     const LcmsContext context = quietContext();
     if (!context) return image;
+    if (source.pixels != ColourSource::Pixels::Rgb) return cmykToRgb(context.get(), image, source, target);
     Profile from = sourceProfile(context.get(), source);
     const bool gray = from && cmsGetColorSpace(from.get()) == cmsSigGrayData;
     if (from && !gray && cmsGetColorSpace(from.get()) != cmsSigRgbData) from.reset();  // CMYK pixels are RGB by now
-    Profile to = opened(context.get(), target.icc);
-    if (to && !isRgbDisplay(to.get())) to.reset();
+    Profile to = displayProfile(context.get(), target);
     if (!from && !to) return image;
     if (!from) from.reset(cmsCreate_sRGBProfileTHR(context.get()));
     if (!to) to.reset(cmsCreate_sRGBProfileTHR(context.get()));

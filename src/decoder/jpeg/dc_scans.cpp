@@ -64,17 +64,6 @@ bool consumeNeededScans(JpegDecompressor& jpeg, const QSize& decodeSize)
     return jpeg_start_output(&cinfo, cinfo.input_scan_number) == TRUE;
 }
 
-bool readRows(JpegDecompressor& jpeg, QImage* image)
-{
-    jpeg_decompress_struct& cinfo = jpeg.info();
-    if (setjmp(jpeg.jump()) != 0) return false;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = image->scanLine(int(cinfo.output_scanline));
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
-    }
-    return true;
-}
-
 // libjpeg in buffered-image mode, for the layouts our own reader leaves.
 QImage libjpegDcScans(QIODevice* device, const QSize& decodeSize)
 {
@@ -83,7 +72,7 @@ QImage libjpegDcScans(QIODevice* device, const QSize& decodeSize)
     const jpeg_decompress_struct& cinfo = jpeg.info();
     QImage image(int(cinfo.output_width), int(cinfo.output_height),
                  cinfo.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull() || !readRows(jpeg, &image)) return {};
+    if (image.isNull() || !jpeg.readRows(&image)) return {};
     return image;
 }
 

@@ -2,6 +2,8 @@
 
 #include "decoder_protocol/decode_budget.h"
 
+#include <QImage>
+
 #include <cstddef>
 
 namespace qm {
@@ -63,6 +65,16 @@ JpegDecompressor::JpegDecompressor(QIODevice* device) : source_(device)
 JpegDecompressor::~JpegDecompressor()
 {
     if (cinfo_.mem != nullptr) jpeg_destroy_decompress(&cinfo_);
+}
+
+bool JpegDecompressor::readRows(QImage* image)
+{
+    if (setjmp(errors_.jump) != 0) return false;
+    while (cinfo_.output_scanline < cinfo_.output_height) {
+        JSAMPROW row = image->scanLine(int(cinfo_.output_scanline));
+        if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1) return false;
+    }
+    return true;
 }
 
 }  // namespace qm

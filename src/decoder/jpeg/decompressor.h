@@ -13,6 +13,8 @@
 
 #include <jpeglib.h>
 
+class QImage;
+
 namespace qm {
 
 class JpegDecompressor {
@@ -26,6 +28,10 @@ public:
     std::jmp_buf& jump() { return errors_.jump; }
     JpegScanFilter& filter() { return source_.filter; }
     long warnings() const { return errors_.pub.num_warnings; }
+
+    // The output rows, once decompression has started, into an image of the
+    // output's size whose pixels are the output's; false on a fatal error.
+    bool readRows(QImage* image);
 
 private:
     struct Errors {

@@ -1,26 +1,13 @@
 #include "decoder/jpeg/first.h"
 
 #include "decoder/jpeg/dc_scans.h"
+#include "decoder/jpeg/exif_turn.h"
 #include "decoder/jpeg/memory_need.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
-#include <QTransform>
 
 namespace qm {
-
-namespace {
-
-// As Qt's reader applies EXIF orientation: mirror and flip first, then a quarter turn clockwise.
-QImage turned(QImage image, QImageIOHandler::Transformations turn)
-{
-    image = std::move(image).mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
-                                      turn.testFlag(QImageIOHandler::TransformationFlip));
-    if (turn.testFlag(QImageIOHandler::TransformationRotate90)) image = image.transformed(QTransform().rotate(90));
-    return image;
-}
-
-}  // namespace
 
 JpegFirst decodeJpegFirst(QIODevice* device, qint64 start, const QSize& decodeSize,
                           QImageIOHandler::Transformations turn)
@@ -34,7 +21,7 @@ JpegFirst decodeJpegFirst(QIODevice* device, qint64 start, const QSize& decodeSi
         if (!image.isNull()) {
             if (image.size() != decodeSize)
                 image = image.scaled(decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return {JpegFirst::Verdict::Decoded, turned(std::move(image), turn)};
+            return {JpegFirst::Verdict::Decoded, exifTurned(std::move(image), turn)};
         }
     }
     device->seek(resume);

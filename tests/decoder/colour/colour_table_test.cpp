@@ -7,6 +7,7 @@
 #include "decoder/decode_picture.h"
 #include "../jpeg/progressive_jpeg.h"
 #include "support/encode_by_tool.h"
+#include "support/near_colour.h"
 #include "support/test_profiles.h"
 
 #include <QBuffer>
@@ -91,16 +92,6 @@ Decoded decode(const QByteArray& bytes, const char* suffix, const QSize& target,
     buffer.seek(0);
     decoded.converted = centre(decodePicture(&buffer, target, suffix, ColourTarget{display}));
     return decoded;
-}
-
-// Within a level or two: the codecs' own rounding.
-::testing::AssertionResult near(QRgb got, QRgb want, int levels = 2)
-{
-    if (std::abs(qRed(got) - qRed(want)) <= levels && std::abs(qGreen(got) - qGreen(want)) <= levels &&
-        std::abs(qBlue(got) - qBlue(want)) <= levels)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
-                                         << "), want (" << qRed(want) << ", " << qGreen(want) << ", " << qBlue(want) << ")";
 }
 
 struct Tagging {

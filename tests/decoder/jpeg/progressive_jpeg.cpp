@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <jpeglib.h>
 
@@ -10,6 +11,35 @@ namespace qm::test {
 namespace {
 
 uint8_t clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// libjpeg's encoder to memory, set to its defaults for the colour space, then configured.
+QByteArray compressed(const QSize& size, J_COLOR_SPACE space, const std::function<void(jpeg_compress_struct&)>& configure,
+                      const std::function<const uchar*(int y)>& rowAt)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    configure(cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        auto* row = const_cast<JSAMPLE*>(rowAt(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
 
 }  // namespace
 
@@ -33,23 +63,6 @@ QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<
 {
     const bool grey = sampling == Sampling::Grey;
     const QImage source = image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(source.width());
-    cinfo.image_height = JDIMENSION(source.height());
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv440) cinfo.comp_info[0].h_samp_factor = 1;
-    if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv422) cinfo.comp_info[0].v_samp_factor = 1;
-    if (sampling == Sampling::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
-    cinfo.restart_interval = static_cast<unsigned int>(restartInterval);
     std::vector<jpeg_scan_info> scans;
     for (const Scan& s : script) {
         jpeg_scan_info info{};
@@ -61,20 +74,34 @@ QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<
         info.Al = s.al;
         scans.push_back(info);
     }
-    if (!scans.empty()) {
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = int(scans.size());
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto* row = const_cast<JSAMPLE*>(source.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    const auto configure = [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv440) cinfo.comp_info[0].h_samp_factor = 1;
+        if (sampling == Sampling::Yuv444 || sampling == Sampling::Yuv422) cinfo.comp_info[0].v_samp_factor = 1;
+        if (sampling == Sampling::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+        cinfo.restart_interval = static_cast<unsigned int>(restartInterval);
+        if (!scans.empty()) {
+            cinfo.scan_info = scans.data();
+            cinfo.num_scans = int(scans.size());
+        }
+    };
+    return compressed(source.size(), grey ? JCS_GRAYSCALE : JCS_RGB, configure,
+                      [&](int y) { return source.constScanLine(y); });
+}
+
+QByteArray encodeInkJpeg(const QImage& ink, InkFile kind)
+{
+    const auto configure = [kind](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 95, TRUE);
+        jpeg_set_colorspace(&cinfo, kind == InkFile::AdobeYcck ? JCS_YCCK : JCS_CMYK);
+        cinfo.write_Adobe_marker = kind == InkFile::Plain ? FALSE : TRUE;
+    };
+    std::vector<uchar> row(size_t(ink.width()) * 4);
+    return compressed(ink.size(), JCS_CMYK, configure, [&](int y) {
+        const uchar* from = ink.constScanLine(y);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = kind == InkFile::Plain ? from[i] : uchar(255 - from[i]);
+        return row.data();
+    });
 }
 
 std::vector<Scan> defaultScript(Sampling sampling)

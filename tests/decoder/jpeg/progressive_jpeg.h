@@ -1,4 +1,5 @@
-// JPEG files written with libjpeg's own encoder under a chosen scan script, and
+// JPEG files written with libjpeg's own encoder under a chosen scan script (and
+// CMYK ones), and
 // libjpeg's own decode of a whole file at 1/8 scale: what the loader's pictures
 // are held against.
 #pragma once
@@ -20,6 +21,12 @@ enum class Sampling { Yuv420, Yuv422, Yuv440, Yuv444, Rgb, Grey };
 
 // An empty script writes a baseline file; a restart interval counts MCUs.
 QByteArray encodeJpeg(const QImage& image, Sampling sampling, const std::vector<Scan>& script, int restartInterval = 0);
+
+// Ink values (four bytes a pixel, C, M, Y, K in memory) as a CMYK JPEG: plain,
+// or as Adobe writes them, inverted (255 for no ink) after its marker, as CMYK
+// or YCCK.
+enum class InkFile { Plain, Adobe, AdobeYcck };
+QByteArray encodeInkJpeg(const QImage& ink, InkFile kind);
 
 // libjpeg's default progressive script for the sampling's component count.
 std::vector<Scan> defaultScript(Sampling sampling);

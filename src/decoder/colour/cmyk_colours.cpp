@@ -1,0 +1,65 @@
+#include "decoder/colour/cmyk_colours.h"
+
+#include "decoder/colour/lcms_handles.h"
+#include "decoder/colour/opened_profile.h"
+
+namespace qm {
+
+namespace {
+
+// RGB32 as lcms2 names its bytes in memory.
+constexpr cmsUInt32Number kRgb32Type = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
+
+Profile cmykProfile(cmsContext context, const QByteArray& icc)
+{
+    Profile profile = opened(context, icc);
+    if (profile && cmsGetColorSpace(profile.get()) != cmsSigCmykData) profile.reset();
+    return profile;
+}
+
+Transform fromCmyk(cmsContext context, cmsHPROFILE from, cmsHPROFILE to, cmsUInt32Number inType,
+                   cmsUInt32Number flags = 0)
+{
+    return Transform(cmsCreateTransformTHR(context, from, inType, to, kRgb32Type, INTENT_PERCEPTUAL, flags));
+}
+
+}  // namespace
+
+bool convertsFromCmyk(const QByteArray& icc)
+{
+    const LcmsContext context = quietContext();
+    if (!context) return false;
+    const Profile from = cmykProfile(context.get(), icc);
+    if (!from) return false;
+    const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
+    // Linking reads every tag the conversion needs; the tables it would precompute are not needed to know
+    // that.
+    return srgb && fromCmyk(context.get(), from.get(), srgb.get(), TYPE_CMYK_8,
+                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+}
+
+QImage cmykToRgb(cmsContext context, const QImage& cmyk, const ColourSource& source,
+                 const ColourTarget& target)
+{
+    if (cmyk.format() != kCmykFormat) return {};
+    const Profile from = cmykProfile(context, source.icc);
+    if (!from) return {};
+    const cmsUInt32Number inType =
+        source.pixels == ColourSource::Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+    Transform transform;
+    if (const Profile display = displayProfile(context, target))
+        transform = fromCmyk(context, from.get(), display.get(), inType);
+    if (!transform) {
+        const Profile srgb(cmsCreate_sRGBProfileTHR(context));
+        if (srgb) transform = fromCmyk(context, from.get(), srgb.get(), inType);
+    }
+    QImage rgb(cmyk.size(), QImage::Format_RGB32);
+    if (!transform || rgb.isNull()) return {};
+    rgb.fill(Qt::black);  // the padding byte lcms2 leaves alone: opaque
+    cmsDoTransformLineStride(transform.get(), cmyk.constBits(), rgb.bits(), cmsUInt32Number(cmyk.width()),
+                             cmsUInt32Number(cmyk.height()), cmsUInt32Number(cmyk.bytesPerLine()),
+                             cmsUInt32Number(rgb.bytesPerLine()), 0, 0);
+    return rgb;
+}
+
+}  // namespace qm
