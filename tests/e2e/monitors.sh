@@ -23,6 +23,7 @@ keys Home
 centre_is() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1" "${2:-4}"; }
 # Moves the window's client area to x,y on the screen and waits until it is there.
 move_to() {
+  # shellcheck disable=SC2034  # read by the check that wait_until evaluates
   local to=$1
   xdotool windowmove "$wid" "$1" "$2"
   wait_until 'locate_window; ((X / 1280 == to / 1280))' || fail "the window did not move to $1,$2 (it is at $X,$Y)"
