@@ -13,6 +13,7 @@ add_library(qm_app STATIC
   preview/selected_file_path.cpp
   preview/read_ahead_source.cpp
   preview/selection_preview.cpp
+  preview/display_colours.cpp
   preview/properties_text.cpp
   preview/open_file.cpp
   list_commands/sort_view.cpp

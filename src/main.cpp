@@ -38,10 +38,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
-    qm::WatchDisplayProfile();
 
     qm::ExplorerForm window;
     window.Show();
+    qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
     if (!line.path.isEmpty()) window.OpenStartPath(line.path);
     return QApplication::exec();
 }

@@ -97,6 +97,7 @@ public:
     QVariant InfoFile();
     void Image1_Click();
     void ListView1_ItemActivate();
+    void ShowInDisplayColours();  // the shown picture again, for a display profile that changed
 
     // List commands.
     void ListView1_MouseUp(int16_t button, int16_t shift, float x, float y);

@@ -68,9 +68,7 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
   # A search that times out fails the pipeline: that must reach fail, with the program's log.
   wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quelmaro$' | head -1) || true
   [ -n "$wid" ] || fail "no window appeared within $patience s (the program $(app_alive && echo runs || echo has ended))"
-  # The client area's place on the screen (xdotool's own is off under a reparenting manager).
-  X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
-  Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+  locate_window
   timeout "$patience" xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   eventually '[ "$(pixel 3 3)" = "255,192,255" ]' || fail "the window was never painted"
 }
@@ -100,6 +98,12 @@ close_quelmaro() {
   [ "$status" -eq 0 ] || fail "the program exited with status $status"
   if grep -E -q 'runtime error|Sanitizer' "$work/app.log"; then fail "sanitizer report"; fi
   return 0
+}
+# The client area's place on the screen, X and Y (xdotool's own is off under a
+# reparenting manager); again after the window moved.
+locate_window() {
+  X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+  Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
 }
 app_alive() { kill -0 "$app" 2>/dev/null; }
 window_shown() { xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; }

@@ -1,11 +1,20 @@
-// Follows the _ICC_PROFILE property of the X11 root window (the "ICC Profiles
-// in X" convention that colord and calibration tools keep): its bytes become
-// the display profile at once and whenever the property changes or goes.
-// Without X11 (Wayland, offscreen) the display stays sRGB.
+// Follows the display profile of the monitor the window is on, as the "ICC
+// Profiles in X" convention publishes it on the X11 root window: _ICC_PROFILE
+// for Xinerama screen 0, _ICC_PROFILE_n for screen n. Its bytes become the
+// display profile once the window is known, and again whenever the window
+// moves to another monitor or a property changes or goes. A screen after the
+// first without its own property is sRGB. Without X11 (Wayland, offscreen)
+// the display stays sRGB.
 #pragma once
+
+#include <functional>
+
+class QWindow;
 
 namespace qm {
 
-void WatchDisplayProfile();  // after the application object exists
+// After the window is shown; changed runs each time the profile in use becomes
+// another one, from the event loop.
+void WatchDisplayProfile(QWindow* window, std::function<void()> changed);
 
 }  // namespace qm

@@ -42,8 +42,24 @@ void SetPictureTargetSize(const QSize& pixels) { targetSize() = pixels; }
 
 QSize PictureTargetSize() { return targetSize(); }
 
+namespace {
+
+int loadsUnderway = 0;  // more than one while a wait runs another event's load
+
+struct Underway {
+    Underway() { ++loadsUnderway; }
+    ~Underway() { --loadsUnderway; }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+};
+
+}  // namespace
+
+bool PictureLoading() { return loadsUnderway > 0; }
+
 Picture LoadPictureFile(const QByteArray& posixPath)
 {
+    const Underway underway;
     const std::unique_ptr<QFile> file = openRegularFile(posixPath);
     std::optional<QImage> image = decoder::decodeShown(file->handle(), targetSize(), pictureFormatHint(posixPath));
     decoder::readAheadWhenIdle();

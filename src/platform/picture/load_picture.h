@@ -25,4 +25,7 @@ QSize PictureTargetSize();
 // The loader on a POSIX path, for the loader's own tests and benchmarks.
 Picture LoadPictureFile(const QByteArray& posixPath);
 
+// Whether a load is waiting for its picture (the window stays alive meanwhile).
+bool PictureLoading();
+
 }  // namespace qm

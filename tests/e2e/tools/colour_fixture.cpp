@@ -1,7 +1,8 @@
 // Colour material for the real-window tests:
 //   colour_fixture profile swapped|adobe|prophoto|p3 OUT   writes that ICC profile
-//   colour_fixture root FILE|-                              sets the X root window's
-//                                    _ICC_PROFILE to the file's bytes, or deletes it
+//   colour_fixture root FILE|- [N]                          sets the X root window's
+//                                    _ICC_PROFILE (_ICC_PROFILE_N for screen N) to
+//                                    the file's bytes, or deletes it
 #include "support/test_profiles.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 
 namespace {
 
-int root(const char* file)
+int root(const char* file, const char* screen)
 {
     QByteArray bytes;
     if (std::strcmp(file, "-") != 0) {
@@ -26,9 +27,10 @@ int root(const char* file)
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) return 2;
     const xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const char name[] = "_ICC_PROFILE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    QByteArray name("_ICC_PROFILE");
+    if (screen != nullptr) name += '_' + QByteArray(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
     if (atom == nullptr) return 2;
     if (bytes.isEmpty())
         xcb_delete_property(connection, window, atom->atom);
@@ -45,9 +47,9 @@ int root(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "root") == 0) return root(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "root") == 0) return root(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc != 4 || std::strcmp(argv[1], "profile") != 0) {
-        std::fprintf(stderr, "usage: %s profile swapped|adobe|prophoto|p3 OUT | root FILE|-\n", argv[0]);
+        std::fprintf(stderr, "usage: %s profile swapped|adobe|prophoto|p3 OUT | root FILE|- [N]\n", argv[0]);
         return 2;
     }
     const QByteArray which = argv[2];
