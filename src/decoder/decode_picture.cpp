@@ -1,6 +1,7 @@
 #include "decoder/decode_picture.h"
 
 #include "decoder/colour/convert_colours.h"
+#include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/first.h"
@@ -57,6 +58,9 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     const bool jpeg = reader.format() == "jpeg";
     // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
     if (jpeg) source->icc = jpegIccProfile(device, start);
+    // Nor a PNG's primaries, nor a table-based profile in a PNG, TIFF or WebP.
+    const std::optional<ColourSource> fromFile = fileColourSource(reader.format(), device, start);
+    if (fromFile) *source = *fromFile;
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};
@@ -77,7 +81,7 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     }
     if (size != stored) reader.setScaledSize(size);
     QImage image = reader.read();
-    if (!jpeg) source->icc = image.colorSpace().iccProfile();
+    if (!jpeg && !fromFile) source->icc = image.colorSpace().iccProfile();
     return image;
 }
 
