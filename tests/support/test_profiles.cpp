@@ -37,6 +37,13 @@ cmsHPROFILE opened(const QByteArray& icc)
     return icc.isEmpty() ? cmsCreate_sRGBProfile() : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
 }
 
+int swappedToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
+{
+    const cmsUInt16Number swapped[3] = {in[1], in[0], in[2]};
+    cmsDoTransform(toLab, swapped, out, 1);
+    return 1;
+}
+
 }  // namespace
 
 QByteArray srgbProfile() { return saved(cmsCreate_sRGBProfile()); }
@@ -68,6 +75,31 @@ QByteArray grayProfile()
     QByteArray profile = saved(cmsCreateGrayProfile(cmsD50_xyY(), linear));
     cmsFreeToneCurve(linear);
     return profile;
+}
+
+QByteArray lutProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(table, swappedToLab, toLab, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    // lutAtoBType: A curves, the table, B curves.
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    return saved(profile);
 }
 
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)

@@ -13,6 +13,9 @@ QByteArray proPhotoProfile();
 QByteArray displayP3Profile();
 QByteArray swappedRedGreenProfile();  // sRGB with its red and green primaries swapped
 QByteArray grayProfile();             // grey, gamma 1.0
+// An RGB profile whose A2B0 is a table (lutAtoBType), which Qt does not read:
+// sRGB with its red and green channels swapped, sampled on a 17-point grid.
+QByteArray lutProfile();
 
 // The JPEG with the profile in APP2 segments of at most chunkBytes each, written last chunk first.
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes = 65000);
