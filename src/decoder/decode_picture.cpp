@@ -58,7 +58,8 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     const bool jpeg = reader.format() == "jpeg";
     // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
     if (jpeg) source->icc = jpegIccProfile(device, start);
-    // Nor a PNG's primaries, nor a table-based profile in a PNG, TIFF or WebP.
+    // Nor a PNG's table-based profile or its primaries without a gamma: PNG, TIFF
+    // and WebP colours are read from the files too.
     const std::optional<ColourSource> fromFile = fileColourSource(reader.format(), device, start);
     if (fromFile) *source = *fromFile;
     reader.setAutoTransform(true);
@@ -81,6 +82,7 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     }
     if (size != stored) reader.setScaledSize(size);
     QImage image = reader.read();
+    // Of Qt's other readers only ICNS (PNG icons inside) keeps a colour space.
     if (!jpeg && !fromFile) source->icc = image.colorSpace().iccProfile();
     return image;
 }

@@ -454,11 +454,22 @@ TEST(HostileColourChunks, CountAsAbsentAndNeverStopThePicture)
     }
 }
 
-TEST(HostileColourTags, TiffAndWebpProfilesNotWholeAreAbsent)
+TEST(TiffAndWebpProfiles, AreReadInEitherByteOrderAndAbsentWhenNotWhole)
 {
     const QByteArray icc = adobeRgbProfile();
     const QByteArray tiff = flatTiff(kStored, kSmall, icc, TiffOrder::Little);
-    ASSERT_EQ(readOwnColours(tiff, "tiff").icc, icc);
+    const QByteArray webp = webpWithIcc(plainWebp(kStored), kSmall, icc);
+    const struct {
+        QByteArray file;
+        const char* format;
+    } whole[] = {
+        {tiff, "tiff"},
+        {flatTiff(kStored, kSmall, icc, TiffOrder::Big), "tiff"},
+        {flatTiff(kStored, kSmall, icc, TiffOrder::Little, TiffKind::Big), "tiff"},
+        {flatTiff(kStored, kSmall, icc, TiffOrder::Big, TiffKind::Big), "tiff"},
+        {webp, "webp"},
+    };
+    for (const auto& c : whole) EXPECT_EQ(readOwnColours(c.file, c.format).icc, icc) << c.file.left(4).toHex().constData();
     QByteArray farIfd = tiff;
     farIfd.replace(4, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
     QByteArray hugeCount = tiff;
@@ -467,8 +478,6 @@ TEST(HostileColourTags, TiffAndWebpProfilesNotWholeAreAbsent)
     hugeCount.replace(tag + 4, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
     QByteArray wrongType = tiff;
     wrongType[tag + 2] = 2;  // ASCII
-    const QByteArray webp = webpWithIcc(plainWebp(kStored), kSmall, icc);
-    ASSERT_EQ(readOwnColours(webp, "webp").icc, icc);
     QByteArray longIccp = webp;
     const qsizetype iccp = webp.indexOf("ICCP");
     longIccp.replace(iccp + 4, 4, QByteArray("\x00\x00\x00\x01", 4));
