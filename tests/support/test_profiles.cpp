@@ -77,6 +77,13 @@ QByteArray grayProfile()
     return profile;
 }
 
+QByteArray d65Profile(const Xy (&primaries)[3], double gamma)
+{
+    const cmsCIExyYTRIPLE rgbPrimaries{{primaries[0].x, primaries[0].y, 1}, {primaries[1].x, primaries[1].y, 1},
+                                       {primaries[2].x, primaries[2].y, 1}};
+    return rgb(kD65, rgbPrimaries, gamma > 0 ? cmsBuildGamma(nullptr, gamma) : srgbCurve());
+}
+
 QByteArray lutProfile()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);

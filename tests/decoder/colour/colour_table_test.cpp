@@ -38,6 +38,17 @@ QImage flat(QRgb colour, const QByteArray& icc = {})
 
 QByteArray pngFor(QRgb colour, const QByteArray& icc) { return encoded(flat(colour, icc), "png"); }
 
+QByteArray losslessWebp(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);  // lossless
+    writer.write(image);
+    return bytes;
+}
+
 struct Format {
     const char* name;
     const char* suffix;
@@ -55,16 +66,7 @@ const Format kFormats[] = {
      }},
     {"png", "png", {}, pngFor},
     {"tiff", "tif", {}, [](QRgb c, const QByteArray& icc) { return encoded(flat(c, icc), "tiff"); }},
-    {"webp", "webp", {}, [](QRgb c, const QByteArray& icc) {
-         QImage image = flat(c, icc);
-         QByteArray bytes;
-         QBuffer buffer(&bytes);
-         buffer.open(QIODevice::WriteOnly);
-         QImageWriter writer(&buffer, "webp");
-         writer.setQuality(100);  // lossless
-         writer.write(image);
-         return bytes;
-     }},
+    {"webp", "webp", {}, [](QRgb c, const QByteArray& icc) { return losslessWebp(flat(c, icc)); }},
     {"heic", "heic", {}, [](QRgb c, const QByteArray& icc) {
          return byTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("95")}, pngFor(c, icc), "png", "heic");
      }},
@@ -256,33 +258,21 @@ TEST(HostileProfiles, LeaveThePictureAsItIs)
 constexpr QSize kSmall{64, 64};
 constexpr QRgb kStored = qRgb(200, 120, 60);
 
-struct Xy {
-    double x, y;
-};
 constexpr Xy kD65White{0.3127, 0.3290};
 constexpr Xy kSrgbPrimaries[3] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
 constexpr Xy kAdobePrimaries[3] = {{0.64, 0.33}, {0.21, 0.71}, {0.15, 0.06}};
 constexpr Xy kSwappedPrimaries[3] = {{0.30, 0.60}, {0.64, 0.33}, {0.15, 0.06}};
 
-QByteArray plainPng(QRgb colour)
+
+QImage plain(QRgb colour)
 {
     QImage image(kSmall, QImage::Format_RGB32);
     image.fill(colour);
-    return encoded(image, "png");
+    return image;
 }
 
-QByteArray plainWebp(QRgb colour)
-{
-    QImage image(kSmall, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "webp");
-    writer.setQuality(100);  // lossless
-    writer.write(image);
-    return bytes;
-}
+QByteArray plainPng(QRgb colour) { return encoded(plain(colour), "png"); }
+QByteArray plainWebp(QRgb colour) { return losslessWebp(plain(colour)); }
 
 // gAMA holds the exponent that encoded the picture, times 100000.
 QByteArray gama(double decodingExponent) { return pngChunk("gAMA", be32(quint32(std::lround(100000 / decodingExponent)))); }
@@ -309,26 +299,6 @@ QByteArray wrongCrc(QByteArray chunk)
     return chunk;
 }
 
-// What the file should say, built by lcms2 straight from the numbers: a power
-// curve, or the sRGB curve when the gamma is 0.
-QByteArray matrixProfile(const Xy (&primaries)[3], double gamma)
-{
-    const cmsCIExyY white{kD65White.x, kD65White.y, 1};
-    const cmsCIExyYTRIPLE rgb{{primaries[0].x, primaries[0].y, 1}, {primaries[1].x, primaries[1].y, 1},
-                              {primaries[2].x, primaries[2].y, 1}};
-    const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = gamma > 0 ? cmsBuildGamma(nullptr, gamma) : cmsBuildParametricToneCurve(nullptr, 4, srgb);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &rgb, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number bytes = 0;
-    cmsSaveProfileToMem(profile, nullptr, &bytes);
-    QByteArray saved(qsizetype(bytes), '\0');
-    cmsSaveProfileToMem(profile, saved.data(), &bytes);
-    cmsCloseProfile(profile);
-    return saved;
-}
-
 struct OwnBytesCase {
     const char* name;
     const char* suffix;
@@ -338,10 +308,10 @@ struct OwnBytesCase {
 
 const OwnBytesCase kOwnBytesCases[] = {
     {"png gAMA alone: sRGB primaries", "png", [] { return pngWithChunks(plainPng(kStored), gama(1.8)); },
-     [] { return matrixProfile(kSrgbPrimaries, 1.8); }},
+     [] { return d65Profile(kSrgbPrimaries, 1.8); }},
     {"png cHRM and gAMA", "png",
      [] { return pngWithChunks(plainPng(kStored), chrm(kD65White, kAdobePrimaries) + gama(2.2)); },
-     [] { return matrixProfile(kAdobePrimaries, 2.2); }},
+     [] { return d65Profile(kAdobePrimaries, 2.2); }},
     {"png cHRM alone: the sRGB curve", "png",
      [] { return pngWithChunks(plainPng(kStored), chrm(kD65White, kSwappedPrimaries)); }, swappedRedGreenProfile},
     {"png sRGB over gAMA and cHRM", "png",
@@ -394,7 +364,7 @@ struct HostileChunk {
 };
 
 QByteArray none() { return {}; }
-QByteArray gamma18() { return matrixProfile(kSrgbPrimaries, 1.8); }
+QByteArray gamma18() { return d65Profile(kSrgbPrimaries, 1.8); }
 QByteArray deflated(const QByteArray& bytes) { return qCompress(bytes).mid(4); }
 
 const HostileChunk kHostileChunks[] = {
