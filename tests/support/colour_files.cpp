@@ -91,7 +91,7 @@ QByteArray flatTiff(QRgb colour, QSize size, const QByteArray& icc, TiffOrder or
     w.word(quint64(headerBytes));
     using W = TiffWriter;
     const int entries = icc.isEmpty() ? 9 : 10;
-    const quint64 bitsAt = quint64(headerBytes + countBytes + entries * entryBytes + w.fieldBytes());
+    const quint64 bitsAt = quint64(headerBytes + countBytes + w.fieldBytes()) + quint64(entries) * quint64(entryBytes);
     const quint64 iccAt = bitsAt + (w.wide() ? 0 : 6);
     const quint64 pixelsAt = iccAt + quint64(icc.size());
     const quint64 pixelBytes = quint64(size.width()) * quint64(size.height()) * 3;

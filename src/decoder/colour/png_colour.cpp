@@ -81,7 +81,7 @@ std::optional<WhiteAndPrimaries> chrmValues(const QByteArray& data)
 {
     if (data.size() != 32) return std::nullopt;
     double v[8];
-    for (int i = 0; i < 8; ++i) v[i] = be32(data.constData() + 4 * i) / 100000.0;
+    for (qsizetype i = 0; i < 8; ++i) v[i] = be32(data.constData() + 4 * i) / 100000.0;
     return WhiteAndPrimaries{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}};
 }
 
