@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "support/colour_files.h"
 #include "support/test_profiles.h"
 #include <QFile>
 #include <QImage>
@@ -158,6 +159,23 @@ int main(int argc, char** argv)
         ok &= save(QStringLiteral("profile_") + QLatin1String(name) + QStringLiteral(".jpeg"),
                    jpegWithIcc(written("jpeg"), profile(), 300));
     }
+    // PNG colour chunks, as the colour path's fuzz target reads them: after the signature.
+    const QByteArray chrm = pngChunk("cHRM", be32(31270) + be32(32900) + be32(64000) + be32(33000) + be32(21000) +
+                                                 be32(71000) + be32(15000) + be32(6000));
+    const std::pair<const char*, QByteArray> chunks[] = {
+        {"gama_chrm", pngChunk("gAMA", be32(45455)) + chrm},
+        {"iccp_table", iccpChunk(lutProfile())},
+        {"cicp_srgb", pngChunk("cICP", QByteArray("\x0C\x0D\x00\x01", 4)) + pngChunk("sRGB", QByteArray(1, '\0'))},
+    };
+    for (const auto& [name, bytes] : chunks) ok &= save(QStringLiteral("chunks_") + QLatin1String(name) + QStringLiteral(".png"), bytes);
+    ok &= save(QStringLiteral("profile_table.tiff"), flatTiff(qRgb(1, 2, 3), {2, 2}, lutProfile(), TiffOrder::Big));
+    QImage opaque(kWidth, kHeight, QImage::Format_RGB32);  // a simple WebP: no alpha chunk
+    opaque.fill(Qt::darkCyan);
+    QByteArray webp;
+    QBuffer webpBuffer(&webp);
+    webpBuffer.open(QIODevice::WriteOnly);
+    ok &= QImageWriter(&webpBuffer, "webp").write(opaque);
+    ok &= save(QStringLiteral("profile_table.webp"), webpWithIcc(webp, {kWidth, kHeight}, lutProfile()));
     ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "decoder/decode_picture.h"
 
 #include "decoder/colour/convert_colours.h"
+#include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/cmyk.h"
@@ -58,6 +59,10 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     const bool jpeg = reader.format() == "jpeg";
     // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
     if (jpeg) source->icc = jpegIccProfile(device, start);
+    // Nor a PNG's table-based profile or its primaries without a gamma: PNG, TIFF
+    // and WebP colours are read from the files too.
+    const std::optional<ColourSource> fromFile = fileColourSource(reader.format(), device, start);
+    if (fromFile) *source = *fromFile;
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};
@@ -80,7 +85,8 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     }
     if (size != stored) reader.setScaledSize(size);
     QImage image = reader.read();
-    if (!jpeg) source->icc = image.colorSpace().iccProfile();
+    // Of Qt's other readers only ICNS (PNG icons inside) keeps a colour space.
+    if (!jpeg && !fromFile) source->icc = image.colorSpace().iccProfile();
     return image;
 }
 

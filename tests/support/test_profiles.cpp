@@ -61,6 +61,13 @@ QRgb convertedPixel(cmsHPROFILE in, cmsUInt32Number inType, const QByteArray& to
     return qRgb(result[0], result[1], result[2]);
 }
 
+int swappedToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
+{
+    const cmsUInt16Number swapped[3] = {in[1], in[0], in[2]};
+    cmsDoTransform(toLab, swapped, out, 1);
+    return 1;
+}
+
 }  // namespace
 
 QByteArray srgbProfile() { return saved(cmsCreate_sRGBProfile()); }
@@ -120,6 +127,38 @@ QByteArray cmykProfile()
 }
 
 QByteArray inkLimitingLinkProfile() { return saved(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300)); }
+
+QByteArray d65Profile(const Xy (&primaries)[3], double gamma)
+{
+    const cmsCIExyYTRIPLE rgbPrimaries{{primaries[0].x, primaries[0].y, 1}, {primaries[1].x, primaries[1].y, 1},
+                                       {primaries[2].x, primaries[2].y, 1}};
+    return rgb(kD65, rgbPrimaries, gamma > 0 ? cmsBuildGamma(nullptr, gamma) : srgbCurve());
+}
+
+QByteArray lutProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(table, swappedToLab, toLab, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    // lutAtoBType: A curves, the table, B curves.
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    return saved(profile);
+}
 
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
 {

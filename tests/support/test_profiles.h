@@ -18,6 +18,15 @@ QByteArray grayProfile();             // grey, gamma 1.0
 // CMYK formula gives other colours than this profile.
 QByteArray cmykProfile();
 QByteArray inkLimitingLinkProfile();  // a CMYK to CMYK device link: no colours to show
+// An RGB profile whose A2B0 is a table (lutAtoBType), which Qt does not read:
+// sRGB with its red and green channels swapped, sampled on a 17-point grid.
+QByteArray lutProfile();
+
+struct Xy {
+    double x, y;
+};
+// A profile of a D65 white, the primaries (red, green, blue) and a power curve; gamma 0: the sRGB curve.
+QByteArray d65Profile(const Xy (&primaries)[3], double gamma);
 
 // The JPEG with the profile in APP2 segments of at most chunkBytes each, written last chunk first.
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes = 65000);

@@ -1,8 +1,7 @@
 #include "decoder/colour/jpeg_icc.h"
 
+#include "decoder/colour/device_reads.h"
 #include "decoder/colour/profile_limits.h"
-
-#include <QIODevice>
 
 #include <vector>
 
@@ -13,25 +12,11 @@ namespace {
 constexpr char kSignature[] = "ICC_PROFILE";  // with its NUL: 12 bytes
 constexpr int kSignatureBytes = 12;
 
-class Restore {
-public:
-    explicit Restore(QIODevice* device) : device_(device), at_(device->pos()) {}
-    ~Restore() { device_->seek(at_); }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-
-private:
-    QIODevice* device_;
-    qint64 at_;
-};
-
-bool readExactly(QIODevice* device, char* into, qint64 length) { return device->read(into, length) == length; }
-
 }  // namespace
 
 QByteArray jpegIccProfile(QIODevice* device, qint64 start)
 {
-    const Restore restore(device);
+    const RestorePosition restore(device);
     if (!device->seek(start)) return {};
     unsigned char soi[2];
     if (!readExactly(device, reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8) return {};
