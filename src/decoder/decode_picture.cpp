@@ -1,6 +1,7 @@
 #include "decoder/decode_picture.h"
 
 #include "decoder/colour/convert_colours.h"
+#include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/first.h"
@@ -57,6 +58,10 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     const bool jpeg = reader.format() == "jpeg";
     // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
     if (jpeg) source->icc = jpegIccProfile(device, start);
+    // Without a profile, the colour space a camera names in its EXIF.
+    if (jpeg && source->icc.isEmpty()) {
+        if (const std::optional<NamedSpace> named = jpegExifNamedSpace(device, start)) source->icc = namedProfile(*named);
+    }
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};
