@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "support/exif_bytes.h"
 #include "support/test_profiles.h"
 #include <QFile>
 #include <QImage>
@@ -159,5 +160,9 @@ int main(int argc, char** argv)
                    jpegWithIcc(written("jpeg"), profile(), 300));
     }
     ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
+    // A camera's EXIF colour space (Adobe RGB: uncalibrated and "R03"), in both byte orders.
+    for (const bool big : {true, false})
+        ok &= save(QStringLiteral("exif_adobe_%1.jpeg").arg(big ? QStringLiteral("mm") : QStringLiteral("ii")),
+                   withExif(written("jpeg"), exifColourSpace(0xFFFF, "R03", big)));
     return ok ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include "decoder/decode_picture.h"
 #include "../dng_bytes.h"
 #include "support/encode_by_tool.h"
-#include "support/jpeg_bytes.h"
+#include "support/exif_bytes.h"
 #include "support/test_profiles.h"
 
 #include <QBuffer>
