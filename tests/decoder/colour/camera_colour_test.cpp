@@ -6,7 +6,7 @@
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/named_profiles.h"
-#include "decoder/decode_picture.h"
+#include "colour_checks.h"
 #include "../dng_bytes.h"
 #include "support/encode_by_tool.h"
 #include "support/exif_bytes.h"
@@ -31,46 +31,17 @@ QByteArray flatJpeg(const QByteArray& icc = {}, const QByteArray& exif = {})
     return exif.isEmpty() ? jpeg : withExif(jpeg, exif);
 }
 
-QRgb centre(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000; }
-
-struct Decoded {
-    QRgb own = 0;
-    QRgb converted = 0;
-};
-
-Decoded decode(const QByteArray& bytes, const QSize& target, const QByteArray& display = {})
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    ColourSource source;
-    Decoded decoded;
-    decoded.own = centre(decodePictureInOwnColours(&buffer, target, {}, &source));
-    buffer.seek(0);
-    decoded.converted = centre(decodePicture(&buffer, target, {}, ColourTarget{display}));
-    return decoded;
-}
-
-::testing::AssertionResult near(QRgb got, QRgb want, int levels = 2)
-{
-    if (std::abs(qRed(got) - qRed(want)) <= levels && std::abs(qGreen(got) - qGreen(want)) <= levels &&
-        std::abs(qBlue(got) - qBlue(want)) <= levels)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
-                                         << "), want (" << qRed(want) << ", " << qGreen(want) << ", " << qBlue(want) << ")";
-}
-
 // Each file decoded on sRGB and on a display profile, against lcms2's
 // conversion from the profile it should be read in (empty: untagged, so
 // unchanged on sRGB).
 void expectConvertedFrom(const QByteArray& file, const QSize& target, const QByteArray& from)
 {
-    const Decoded onSrgb = decode(file, target);
+    const Decoded onSrgb = decode(file, "", target);
     EXPECT_TRUE(near(onSrgb.own, kStored, 4)) << "stored";
     if (from.isEmpty()) EXPECT_EQ(onSrgb.converted, onSrgb.own) << "untagged: unchanged";
     else EXPECT_TRUE(near(onSrgb.converted, lcmsConverted(from, {}, onSrgb.own)));
     const QByteArray display = swappedRedGreenProfile();
-    EXPECT_TRUE(near(decode(file, target, display).converted, lcmsConverted(from, display, onSrgb.own)))
+    EXPECT_TRUE(near(decode(file, "", target, display).converted, lcmsConverted(from, display, onSrgb.own)))
         << "on the display profile";
 }
 

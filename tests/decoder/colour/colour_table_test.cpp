@@ -5,6 +5,7 @@
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/decode_picture.h"
+#include "colour_checks.h"
 #include "../jpeg/progressive_jpeg.h"
 #include "support/encode_by_tool.h"
 #include "support/test_profiles.h"
@@ -72,36 +73,6 @@ const Format kFormats[] = {
          return byTool(QStringLiteral("cjxl"), {QStringLiteral("-d"), QStringLiteral("0")}, pngFor(c, icc), "png", "jxl");
      }},
 };
-
-struct Decoded {
-    QRgb own = 0;        // the number the file stores, as decoded
-    QRgb converted = 0;  // what the preview shows
-};
-
-QRgb centre(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000; }
-
-Decoded decode(const QByteArray& bytes, const char* suffix, const QSize& target, const QByteArray& display = {})
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    ColourSource source;
-    Decoded decoded;
-    decoded.own = centre(decodePictureInOwnColours(&buffer, target, suffix, &source));
-    buffer.seek(0);
-    decoded.converted = centre(decodePicture(&buffer, target, suffix, ColourTarget{display}));
-    return decoded;
-}
-
-// Within a level or two: the codecs' own rounding.
-::testing::AssertionResult near(QRgb got, QRgb want, int levels = 2)
-{
-    if (std::abs(qRed(got) - qRed(want)) <= levels && std::abs(qGreen(got) - qGreen(want)) <= levels &&
-        std::abs(qBlue(got) - qBlue(want)) <= levels)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
-                                         << "), want (" << qRed(want) << ", " << qGreen(want) << ", " << qBlue(want) << ")";
-}
 
 struct Tagging {
     const char* name;
