@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include "support/colour_files.h"
+#include "support/exif_bytes.h"
 #include "support/test_profiles.h"
 #include <QFile>
 #include <QImage>
@@ -177,5 +178,9 @@ int main(int argc, char** argv)
     ok &= QImageWriter(&webpBuffer, "webp").write(opaque);
     ok &= save(QStringLiteral("profile_table.webp"), webpWithIcc(webp, {kWidth, kHeight}, lutProfile()));
     ok &= save(QStringLiteral("seed.dng"), qm::test::DngBytes::with(written("jpeg"), kWidth, kHeight, 6));
+    // A camera's EXIF colour space (Adobe RGB: uncalibrated and "R03"), in both byte orders.
+    for (const bool big : {true, false})
+        ok &= save(QStringLiteral("exif_adobe_%1.jpeg").arg(big ? QStringLiteral("mm") : QStringLiteral("ii")),
+                   withExif(written("jpeg"), exifColourSpace(0xFFFF, "R03", big)));
     return ok ? 0 : 1;
 }

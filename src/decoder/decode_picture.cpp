@@ -1,6 +1,7 @@
 #include "decoder/decode_picture.h"
 
 #include "decoder/colour/convert_colours.h"
+#include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/heif_decoder.h"
@@ -63,6 +64,10 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     // and WebP colours are read from the files too.
     const std::optional<ColourSource> fromFile = fileColourSource(reader.format(), device, start);
     if (fromFile) *source = *fromFile;
+    // Without a profile, the colour space a camera names in its EXIF.
+    if (jpeg && source->icc.isEmpty()) {
+        if (const std::optional<NamedSpace> named = jpegExifNamedSpace(device, start)) source->icc = namedProfile(*named);
+    }
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};

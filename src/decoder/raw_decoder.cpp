@@ -1,5 +1,6 @@
 #include "decoder/raw_decoder.h"
 
+#include "decoder/colour/named_profiles.h"
 #include "decoder/decode_picture.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
@@ -46,6 +47,18 @@ bool tiffNamesACamera(const QByteArray& head)
     return false;
 }
 
+// The colour space LibRaw read from the file's EXIF or maker notes (it takes
+// uncalibrated with the index "R03" for Adobe RGB); nothing for sRGB or unknown.
+std::optional<NamedSpace> namedSpaceOf(int exifColourSpace)
+{
+    switch (exifColourSpace) {
+    case LIBRAW_COLORSPACE_AdobeRGB: return NamedSpace::AdobeRgb;
+    case LIBRAW_COLORSPACE_WideGamutRGB: return NamedSpace::WideGamutRgb;
+    case LIBRAW_COLORSPACE_ProPhotoRGB: return NamedSpace::ProPhotoRgb;
+    default: return std::nullopt;
+    }
+}
+
 // LibRaw's flip as an EXIF orientation (0: as stored, 3: half turn, 5: a
 // quarter turn anticlockwise, 6: a quarter turn clockwise).
 int orientationOfFlip(int flip)
@@ -71,15 +84,13 @@ QImage oriented(const QImage& image, int orientation)
 // The preview starts as a JPEG, so it never nests another RAW file. One that
 // carries its own EXIF orientation is turned by the JPEG path; one without is
 // turned by the RAW file's flip, its size asked for before the turn.
-QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target, ColourSource* colours)
+QImage decodeJpegPreview(const QByteArray& jpeg, int flipOrientation, const QSize& target, ColourSource* source)
 {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     const bool ownOrientation = QImageReader(&buffer).transformation() != QImageIOHandler::TransformationNone;
     buffer.seek(0);
-    ColourSource own;
-    ColourSource* source = colours ? colours : &own;
     if (ownOrientation) return decodePictureInOwnColours(&buffer, target, {}, source);
     const bool turned = flipOrientation == 6 || flipOrientation == 8;
     return oriented(decodePictureInOwnColours(&buffer, turned ? target.transposed() : target, {}, source),
@@ -113,7 +124,13 @@ std::optional<QImage> decodeRawPreview(QIODevice* device, const QSize& target, C
     QByteArray jpeg = data.mid(offset, length);
     jpeg[0] = char(0xFF);  // as LibRaw does: some cameras write a damaged start-of-image marker
     jpeg[1] = char(0xD8);
-    return decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target, colours);
+    ColourSource own;
+    QImage preview = decodeJpegPreview(jpeg, orientationOfFlip(raw->imgdata.sizes.flip), target, &own);
+    // The preview's own profile (or EXIF) first, then the RAW file's colour space.
+    const std::optional<NamedSpace> named = namedSpaceOf(raw->imgdata.color.ExifColorSpace);
+    if (own.untagged() && named) own.icc = namedProfile(*named);
+    if (colours) *colours = std::move(own);
+    return preview;
 }
 
 }  // namespace qm

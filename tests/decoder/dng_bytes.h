@@ -1,7 +1,9 @@
 // The smallest DNG that LibRaw takes for a camera RAW file, laid out as cameras
 // do: a first directory with an 8 x 8 grey thumbnail (and the orientation), a
 // sub-directory with a 32 x 32 16-bit Bayer mosaic, and a second directory with
-// the large JPEG preview. A TIFF reader sees only the thumbnail.
+// the large JPEG preview. A TIFF reader sees only the thumbnail. The first
+// directory may point to an EXIF directory naming a colour space, and that to an
+// interoperability directory, as cameras write them.
 #pragma once
 
 #include <QByteArray>
@@ -11,14 +13,24 @@
 
 namespace qm::test {
 
+// EXIF ColorSpace (1 sRGB, 0xFFFF uncalibrated; 0: no tag) and the
+// interoperability index ("R98", "R03"; empty: no interoperability directory).
+struct DngExif {
+    quint16 colourSpace = 0;
+    QByteArray interop;
+
+    bool present() const { return colourSpace != 0 || !interop.isEmpty(); }
+};
+
 class DngBytes {
 public:
     // preview: the JPEG's bytes; width and height: its size as its directory states it.
-    static QByteArray with(const QByteArray& preview, int width, int height, int orientation = 1)
+    static QByteArray with(const QByteArray& preview, int width, int height, int orientation = 1,
+                           const DngExif& exif = {})
     {
         constexpr int kMosaic = 32, kThumbnail = 8;
         constexpr int kFirst = 8;
-        const std::vector<Entry> first = {
+        std::vector<Entry> first = {
             {254, kLong, 1, 1},  // NewSubFileType: a reduced-resolution picture
             {256, kLong, 1, kThumbnail},
             {257, kLong, 1, kThumbnail},
@@ -34,6 +46,11 @@ public:
             {330, kLong, 1, 0},                       // SubIFDs: patched below
             {50706, kByte, 4, fourCc("\1\4\0\0")},   // DNGVersion 1.4
         };
+        std::vector<Entry> exifEntries;
+        if (exif.colourSpace != 0) exifEntries.push_back({0xA001, kShort, 1, exif.colourSpace});
+        if (!exif.interop.isEmpty()) exifEntries.push_back({0xA005, kLong, 1, 0});  // patched below
+        const std::vector<Entry> interop = {{0x0001, kAscii, 4, fourCc(exif.interop.leftJustified(4, '\0', true).constData())}};
+        if (exif.present()) first.insert(first.end() - 1, {34665, kLong, 1, 0});  // ExifIFD: patched below
         const std::vector<Entry> mosaic = {
             {254, kLong, 1, 0},
             {256, kLong, 1, kMosaic},
@@ -62,14 +79,20 @@ public:
         };
         const int mosaicDirectory = kFirst + directorySize(first);
         const int previewDirectory = mosaicDirectory + directorySize(mosaic);
-        const int thumbnailAt = previewDirectory + directorySize(large);
+        const int exifDirectory = previewDirectory + directorySize(large);
+        const int interopDirectory = exifDirectory + (exif.present() ? directorySize(exifEntries) : 0);
+        const int thumbnailAt = interopDirectory + (exif.interop.isEmpty() ? 0 : directorySize(interop));
         const int previewAt = thumbnailAt + kThumbnail * kThumbnail * 3;
         const int mosaicAt = previewAt + int(preview.size());
         QByteArray out("II*\0", 4);
         put32(out, kFirst);
-        out += directory(first, {{273, quint32(thumbnailAt)}, {330, quint32(mosaicDirectory)}}, previewDirectory);
+        out += directory(first,
+                         {{273, quint32(thumbnailAt)}, {330, quint32(mosaicDirectory)}, {34665, quint32(exifDirectory)}},
+                         previewDirectory);
         out += directory(mosaic, {{273, quint32(mosaicAt)}}, 0);
         out += directory(large, {{273, quint32(previewAt)}}, 0);
+        if (exif.present()) out += directory(exifEntries, {{0xA005, quint32(interopDirectory)}}, 0);
+        if (!exif.interop.isEmpty()) out += directory(interop, {}, 0);
         out += QByteArray(qsizetype(kThumbnail) * kThumbnail * 3, char(0x80));  // a grey thumbnail, unlike any preview
         out += preview;
         for (int i = 0; i < kMosaic * kMosaic; ++i) put16(out, quint16(i * 37 % 4096));

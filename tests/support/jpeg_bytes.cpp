@@ -1,5 +1,7 @@
 #include "support/jpeg_bytes.h"
 
+#include "support/exif_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,10 +36,7 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
     // Big-endian TIFF: header, one IFD entry (0x0112 SHORT 1 = orientation), no next IFD.
     QByteArray tiff("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
     put16(tiff, 18, orientation);
-    QByteArray segment("\xFF\xE1\0\0Exif\0\0", 10);
-    segment += tiff;
-    put16(segment, 2, int(segment.size()) - 2);
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    return withExif(jpeg, tiff);
 }
 
 QByteArray withClaimedSize(const QByteArray& jpeg, int width, int height)

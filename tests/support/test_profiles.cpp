@@ -83,6 +83,12 @@ QByteArray proPhotoProfile()
                cmsBuildGamma(nullptr, 1.8));
 }
 
+QByteArray wideGamutProfile()
+{
+    return rgb({0.3457, 0.3585, 1}, {{0.7347, 0.2653, 1}, {0.1152, 0.8264, 1}, {0.1566, 0.0177, 1}},
+               cmsBuildGamma(nullptr, 2.2));
+}
+
 QByteArray displayP3Profile()
 {
     return rgb(kD65, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, srgbCurve());

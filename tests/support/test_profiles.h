@@ -10,6 +10,7 @@ namespace qm::test {
 QByteArray srgbProfile();
 QByteArray adobeRgbProfile();
 QByteArray proPhotoProfile();
+QByteArray wideGamutProfile();  // Adobe's Wide Gamut RGB
 QByteArray displayP3Profile();
 QByteArray swappedRedGreenProfile();  // sRGB with its red and green primaries swapped
 QByteArray grayProfile();             // grey, gamma 1.0

@@ -1,5 +1,6 @@
 // The ICC profile of a picture whose file describes its colours by a white
-// point, three primaries and a gamma (a PNG's cHRM and gAMA chunks).
+// point, three primaries and a gamma (a PNG's cHRM and gAMA chunks, the
+// colour spaces a camera names).
 #pragma once
 
 #include <QByteArray>

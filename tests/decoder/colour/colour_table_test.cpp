@@ -6,6 +6,7 @@
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
 #include "decoder/decode_picture.h"
+#include "colour_checks.h"
 #include "../jpeg/progressive_jpeg.h"
 #include "support/colour_files.h"
 #include "support/encode_by_tool.h"
@@ -78,26 +79,6 @@ const Format kFormats[] = {
          return byTool(QStringLiteral("cjxl"), {QStringLiteral("-d"), QStringLiteral("0")}, pngFor(c, icc), "png", "jxl");
      }},
 };
-
-struct Decoded {
-    QRgb own = 0;        // the number the file stores, as decoded
-    QRgb converted = 0;  // what the preview shows
-};
-
-QRgb centre(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000; }
-
-Decoded decode(const QByteArray& bytes, const char* suffix, const QSize& target, const QByteArray& display = {})
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    ColourSource source;
-    Decoded decoded;
-    decoded.own = centre(decodePictureInOwnColours(&buffer, target, suffix, &source));
-    buffer.seek(0);
-    decoded.converted = centre(decodePicture(&buffer, target, suffix, ColourTarget{display}));
-    return decoded;
-}
 
 struct Tagging {
     const char* name;
