@@ -9,6 +9,7 @@
 #include "platform/start_path/command_line.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <cstdio>
 

@@ -19,13 +19,12 @@ start_quelmaro "C=$work/c"
 click 480 18
 keys Down Down Down Return
 focus_list
-shows() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1" 30; }
 keys Home
-eventually "shows ${rgb[0]}" || fail "entry 0 does not show ${colours[0]}"
+eventually "preview_near ${rgb[0]} 30" || fail "entry 0 does not show ${colours[0]}"
 for ((i = 1; i < ${#colours[@]}; i++)); do
   sleep 0.3  # idle: read-ahead of the next entries
   keys Down
-  eventually "shows ${rgb[$i]}" || fail "entry $i does not show ${colours[$i]}"
+  eventually "preview_near ${rgb[$i]} 30" || fail "entry $i does not show ${colours[$i]}"
 done
 [ "$(shown_name)" = "Foto_7.bmp" ] || fail "the last entry is not the one shown"
 
@@ -42,9 +41,9 @@ sleep 0.2
 for ((i = 6; i >= 2; i--)); do
   keys Up
 done
-eventually "shows 0,0,0" || fail "the picture rewritten in place shows its old content"
+eventually "preview_near 0,0,0 30" || fail "the picture rewritten in place shows its old content"
 keys Down
-eventually "shows 128,128,128" || fail "the replaced picture shows its old content"
+eventually "preview_near 128,128,128 30" || fail "the replaced picture shows its old content"
 
 close_quelmaro
 echo "e2e browse: every entry its own picture going down, and replaced pictures show their new content"

@@ -22,32 +22,29 @@ avifenc -l --cicp 12/13/0 "$work/p3.png" "$work/c/f_p3.avif" >/dev/null
 convert -size 320x240 xc:'rgb(255,0,0)' "PNG24:$work/c/g_untagged.png"
 
 start_quelmaro "C=$work/c"
-click 480 18  # all files: the sixth entry of the filter list
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys Home
 
-centre_is() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1" "${2:-4}"; }
 expected=("a_swapped.jpg:0,255,0" "b_prophoto.png:0,230,0" "c_adobe.tif:232,46,46" "d_adobe.heic:232,46,46"
           "e_adobe.jxl:232,46,46" "f_p3.avif:250,31,14" "g_untagged.png:255,0,0")
 for i in "${!expected[@]}"; do
   name=${expected[$i]%%:*} colour=${expected[$i]#*:}
   ((i == 0)) || keys Down
-  eventually "centre_is $colour" || fail "$name: the centre is $(pixel 436 172), not $colour"
+  eventually "preview_near $colour 4" || fail "$name: the centre is $(pixel 436 172), not $colour"
 done
-eventually "centre_is 255,0,0 0" || fail "untagged red is $(pixel 436 172) on an sRGB display"
+eventually "preview_near 255,0,0 0" || fail "untagged red is $(pixel 436 172) on an sRGB display"
 
 # A display whose red and green are swapped: sRGB red is that display's green.
 "$fixture" root "$work/swapped.icc" || fail "cannot set the root window's profile"
 keys Up
 eventually "! near \"\$(pixel 436 172)\" 255,0,0" || fail "the AVIF is not shown"
 keys Down
-eventually "centre_is 0,255,0 2" || fail "untagged red on the swapped display is $(pixel 436 172)"
+eventually "preview_near 0,255,0 2" || fail "untagged red on the swapped display is $(pixel 436 172)"
 "$fixture" root - || fail "cannot delete the root window's profile"
 keys Up
 eventually "! near \"\$(pixel 436 172)\" 0,255,0" || fail "the AVIF is not shown"
 keys Down
-eventually "centre_is 255,0,0 0" || fail "untagged red after the profile went is $(pixel 436 172)"
+eventually "preview_near 255,0,0 0" || fail "untagged red after the profile went is $(pixel 436 172)"
 
 close_quelmaro
 echo "e2e colours: tagged JPEG, PNG, TIFF, HEIC, JPEG XL and a P3 AVIF converted; untagged red exact on sRGB and converted on a display profile"

@@ -37,11 +37,8 @@ before=$(tree_sum "$work/c")
 app_env=(QT_PLUGIN_PATH="$work/plugins")
 start_quelmaro "C=$work/c"
 # All files, then the first entry.
-click 480 18
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 
-fills() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1"; }
 notice() { [ "$(notice_lines)" = 2 ] && awk -v s="$(blank_share)" 'BEGIN { exit !(s > 0.9) }'; }
 
 # Runs one step (the keys given) while pinging the window, then waits for the
@@ -59,14 +56,14 @@ step() {
 }
 
 step crash notice Home
-step "picture after a crash" 'fills 0,255,0' Down
+step "picture after a crash" 'preview_near 0,255,0' Down
 # The second Down waits in the queue while the decode hangs.
-step "hang, then the key pressed meanwhile" 'fills 0,0,255' Down Down
+step "hang, then the key pressed meanwhile" 'preview_near 0,0,255' Down Down
 [ "$(shown_name)" = "4_azul.png" ] || fail "the key pressed during the hang was not handled after it"
 step "crafted JPEG" notice Down
-step "picture after the crafted JPEG" 'fills 255,0,0' Down
+step "picture after the crafted JPEG" 'preview_near 255,0,0' Down
 step large.jpg notice Down
-step "picture after large.jpg" 'fills 255,255,0' Down
+step "picture after large.jpg" 'preview_near 255,255,0' Down
 
 close_quelmaro
 [ "$(tree_sum "$work/c")" = "$before" ] || fail "something in the folder changed"

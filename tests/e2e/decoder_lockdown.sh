@@ -25,9 +25,7 @@ limits_before=$(cat "/proc/$app/limits")
 before=$(tree_sum "$work/c")
 
 double_click 60 60  # "ataque"
-click 480 18        # all files
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys Home
 # The report's pixels are green where an attempt failed; its middle is the
 # window's limits.

@@ -43,9 +43,7 @@ PY
 
 start_quelmaro "C=$work/c"
 # All files: the sixth entry of the filter list.
-click 480 18
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys Home
 
 # Quadrants of the stretched picture: red, green / blue, yellow.

@@ -159,6 +159,11 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.5; 
 double_click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --delay 80 1; sleep 0.5; }
 # A left click beside the entries gives the file list the focus and selects nothing.
 focus_list() { click 100 290; }
+# The filter list's sixth entry, all files; then the file list has the focus.
+show_all_files() { click 480 18; keys Down Down Down Down Down Return; focus_list; }
+# The preview shows a picture, no notice, whose middle is the colour given
+# within the levels given (near's default unless given).
+preview_near() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1" "${2:-40}"; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
 # How long a check may take to hold: on a slow machine (two processors, a
 # sanitizer build) waiting costs time, not a failure. A check that never holds

@@ -15,12 +15,9 @@ convert -size 320x240 xc:'rgb(255,0,0)' "PNG24:$work/c/red.png"
 "$fixture" root "$work/swapped.icc" 1 || fail "cannot set the second monitor's profile"
 
 start_quelmaro "C=$work/c"
-click 480 18  # all files: the sixth entry of the filter list
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys Home
 
-centre_is() { [ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" "$1" "${2:-4}"; }
 # Moves the window's client area to x,y on the screen and waits until it is there.
 move_to() {
   # shellcheck disable=SC2034  # read by the check that wait_until evaluates
@@ -29,19 +26,19 @@ move_to() {
   wait_until 'locate_window; ((X / 1280 == to / 1280))' || fail "the window did not move to $1,$2 (it is at $X,$Y)"
 }
 
-eventually "centre_is 255,0,0 0" || fail "untagged red on the first monitor is $(pixel 436 172)"
+eventually "preview_near 255,0,0 0" || fail "untagged red on the first monitor is $(pixel 436 172)"
 move_to 1500 200
-eventually "centre_is 0,255,0 2" || fail "untagged red on the second monitor is $(pixel 436 172)"
+eventually "preview_near 0,255,0 2" || fail "untagged red on the second monitor is $(pixel 436 172)"
 move_to 300 200
-eventually "centre_is 255,0,0 0" || fail "untagged red back on the first monitor is $(pixel 436 172)"
+eventually "preview_near 255,0,0 0" || fail "untagged red back on the first monitor is $(pixel 436 172)"
 
 # The first monitor's property, changed while the window is on it.
 "$fixture" root "$work/swapped.icc" || fail "cannot set the first monitor's profile"
-eventually "centre_is 0,255,0 2" || fail "untagged red on the first monitor, now swapped, is $(pixel 436 172)"
+eventually "preview_near 0,255,0 2" || fail "untagged red on the first monitor, now swapped, is $(pixel 436 172)"
 # On the second, its own property goes: sRGB there, not the first one's.
 move_to 1500 200
 "$fixture" root - 1 || fail "cannot delete the second monitor's profile"
-eventually "centre_is 255,0,0 0" || fail "untagged red on the second monitor without a profile is $(pixel 436 172)"
+eventually "preview_near 255,0,0 0" || fail "untagged red on the second monitor without a profile is $(pixel 436 172)"
 
 close_quelmaro
 echo "e2e monitors: untagged red follows the profile of the monitor the window is on, as it moves and as the properties change"

@@ -44,9 +44,7 @@ PY
 
 start_quelmaro "C=$work/c"
 # All files: the sixth entry of the filter list.
-click 480 18
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys Home
 
 # The plasma has dark reds of the notice's colour: a picture, not the notice, is

@@ -53,9 +53,7 @@ wait_opened
 [ "$(cat "$work/opened")" = "$picture" ] || fail "xdg-open got: $(cat "$work/opened")"
 
 # All files: the text file is the second entry.
-click 480 18
-keys Down Down Down Down Down Return
-focus_list
+show_all_files
 keys End
 eventually '[ "$(notice_lines)" = 2 ]' || fail "the text file did not give the two-line notice"
 share=$(blank_share)
