@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Pictures in their own colours in the real window: files tagged with ICC
-# profiles (JPEG, PNG, TIFF, HEIC, JPEG XL) and an AVIF whose nclx box says
-# Display P3 preview in their converted colours; an untagged red stays exactly
-# red on an sRGB display, and turns to the display's numbers for red once a
+# profiles (JPEG, PNG, TIFF, HEIC, JPEG XL, a CMYK JPEG) and an AVIF whose nclx
+# box says Display P3 preview in their converted colours; an untagged red stays
+# exactly red on an sRGB display, and turns to the display's numbers for red once a
 # profile is set on the root window while the program runs.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 fixture="$(dirname "$program")/tests/e2e/colour_fixture"
 mkdir -p "$work/c"
-for p in swapped adobe prophoto; do "$fixture" profile "$p" "$work/$p.icc" || fail "no $p profile"; done
+for p in swapped adobe prophoto cmyk; do "$fixture" profile "$p" "$work/$p.icc" || fail "no $p profile"; done
 # An untagged image's first -profile only attaches it.
 convert -size 320x240 xc:'rgb(255,0,0)' -profile "$work/swapped.icc" -quality 100 "$work/c/a_swapped.jpg"
+# Pure cyan ink, whose profile makes it yellow; Qt's own formula would show cyan.
+convert -size 320x240 xc:'cmyk(255,0,0,0)' -profile "$work/cmyk.icc" -quality 100 "$work/c/0_cmyk.jpg"
 convert -size 320x240 xc:'rgb(0,200,0)' -profile "$work/prophoto.icc" "PNG24:$work/c/b_prophoto.png"
 convert -size 320x240 xc:'rgb(200,50,50)' -profile "$work/adobe.icc" "$work/c/c_adobe.tif"
 convert -size 320x240 xc:'rgb(200,50,50)' -profile "$work/adobe.icc" "PNG24:$work/adobe.png"
@@ -25,7 +27,7 @@ start_quelmaro "C=$work/c"
 show_all_files
 keys Home
 
-expected=("a_swapped.jpg:0,255,0" "b_prophoto.png:0,230,0" "c_adobe.tif:232,46,46" "d_adobe.heic:232,46,46"
+expected=("0_cmyk.jpg:255,255,0" "a_swapped.jpg:0,255,0" "b_prophoto.png:0,230,0" "c_adobe.tif:232,46,46" "d_adobe.heic:232,46,46"
           "e_adobe.jxl:232,46,46" "f_p3.avif:250,31,14" "g_untagged.png:255,0,0")
 for i in "${!expected[@]}"; do
   name=${expected[$i]%%:*} colour=${expected[$i]#*:}
@@ -47,4 +49,4 @@ keys Down
 eventually "preview_near 255,0,0 0" || fail "untagged red after the profile went is $(pixel 436 172)"
 
 close_quelmaro
-echo "e2e colours: tagged JPEG, PNG, TIFF, HEIC, JPEG XL and a P3 AVIF converted; untagged red exact on sRGB and converted on a display profile"
+echo "e2e colours: tagged CMYK JPEG, JPEG, PNG, TIFF, HEIC, JPEG XL and a P3 AVIF converted; untagged red exact on sRGB and converted on a display profile"

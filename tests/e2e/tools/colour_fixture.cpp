@@ -1,8 +1,8 @@
 // Colour material for the real-window tests:
-//   colour_fixture profile swapped|adobe|prophoto|p3 OUT   writes that ICC profile
-//   colour_fixture root FILE|- [N]                          sets the X root window's
-//                                    _ICC_PROFILE (_ICC_PROFILE_N for screen N) to
-//                                    the file's bytes, or deletes it
+//   colour_fixture profile swapped|adobe|prophoto|p3|cmyk OUT   writes that ICC profile
+//   colour_fixture root FILE|- [N]   sets the X root window's _ICC_PROFILE
+//                                    (_ICC_PROFILE_N for screen N) to the
+//                                    file's bytes, or deletes it
 #include "support/test_profiles.h"
 
 #include <QByteArray>
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
 {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "root") == 0) return root(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc != 4 || std::strcmp(argv[1], "profile") != 0) {
-        std::fprintf(stderr, "usage: %s profile swapped|adobe|prophoto|p3 OUT | root FILE|- [N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s profile swapped|adobe|prophoto|p3|cmyk OUT | root FILE|- [N]\n", argv[0]);
         return 2;
     }
     const QByteArray which = argv[2];
@@ -57,6 +57,7 @@ int main(int argc, char** argv)
                            : which == "adobe"  ? qm::test::adobeRgbProfile()
                            : which == "prophoto" ? qm::test::proPhotoProfile()
                            : which == "p3"     ? qm::test::displayP3Profile()
+                           : which == "cmyk"   ? qm::test::cmykProfile()
                                                : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[3]));
     return !icc.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(icc) == icc.size() ? 0 : 2;
