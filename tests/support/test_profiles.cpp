@@ -68,23 +68,38 @@ int swappedToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
     return 1;
 }
 
-// A profile whose AToB0 is the table given, from its channels to Lab, between
-// identity curves (the table type holds curves on both sides of the grid).
-QByteArray labTableProfile(cmsStage* clut, cmsColorSpaceSignature space, cmsProfileClassSignature deviceClass)
+// A profile whose AToB0 is a table from the device's channels to Lab, between
+// identity curves (the table type holds curves on both sides of the grid). The
+// sampler gives each grid point's Lab, handed an sRGB to Lab transform.
+struct LabTable {
+    cmsColorSpaceSignature space;
+    cmsProfileClassSignature deviceClass;
+    cmsUInt32Number inputs, gridPoints;
+    cmsSAMPLER16 sampler;
+    cmsUInt32Number rgbType, labType, intent;  // of the transform handed to the sampler
+};
+
+QByteArray labTableProfile(const LabTable& t)
 {
-    const cmsUInt32Number inputs = cmsStageInputChannels(clut);
-    cmsPipeline* table = cmsPipelineAlloc(nullptr, inputs, 3);
-    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, inputs, nullptr));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, t.rgbType, lab, t.labType, t.intent, 0);
+    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, t.gridPoints, t.inputs, 3, nullptr);
+    cmsStageSampleCLut16bit(clut, t.sampler, toLab, 0);
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, t.inputs, 3);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, t.inputs, nullptr));
     cmsPipelineInsertStage(table, cmsAT_END, clut);
     cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, deviceClass);
-    cmsSetColorSpace(profile, space);
+    cmsSetDeviceClass(profile, t.deviceClass);
+    cmsSetColorSpace(profile, t.space);
     cmsSetPCS(profile, cmsSigLabData);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsWriteTag(profile, cmsSigAToB0Tag, table);
     cmsPipelineFree(table);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
     return saved(profile);
 }
 
@@ -129,15 +144,8 @@ QByteArray grayProfile()
 
 QByteArray cmykProfile()
 {
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(clut, inkToLab, toLab, 0);
-    QByteArray profile = labTableProfile(clut, cmsSigCmykData, cmsSigOutputClass);
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(srgb);
-    return profile;
+    return labTableProfile({cmsSigCmykData, cmsSigOutputClass, 4, 9, inkToLab, TYPE_RGB_DBL, TYPE_Lab_DBL,
+                            INTENT_RELATIVE_COLORIMETRIC});
 }
 
 QByteArray inkLimitingLinkProfile() { return saved(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300)); }
@@ -151,15 +159,8 @@ QByteArray d65Profile(const Xy (&primaries)[3], double gamma)
 
 QByteArray lutProfile()
 {
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
-    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
-    cmsStageSampleCLut16bit(clut, swappedToLab, toLab, 0);
-    QByteArray profile = labTableProfile(clut, cmsSigRgbData, cmsSigInputClass);
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(srgb);
-    cmsCloseProfile(lab);
-    return profile;
+    return labTableProfile(
+        {cmsSigRgbData, cmsSigInputClass, 3, 17, swappedToLab, TYPE_RGB_16, TYPE_Lab_16, INTENT_PERCEPTUAL});
 }
 
 QByteArray jpegWithIcc(const QByteArray& jpeg, const QByteArray& icc, int chunkBytes)
