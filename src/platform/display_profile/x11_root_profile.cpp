@@ -63,7 +63,10 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == root_ && change->atom != XCB_ATOM_NONE && change->atom == atom_) again_.start();
+        if (change->window == root_ && change->atom != XCB_ATOM_NONE && change->atom == atom_) {
+            stale_ = true;
+            again_.start();
+        }
         return false;  // Qt may want it too
     }
 
@@ -71,7 +74,10 @@ private:
     // The monitor holding the window's centre, and that monitor's profile.
     void follow()
     {
-        atom_ = atomFor(screenOfWindow());
+        const xcb_atom_t atom = atomFor(screenOfWindow());
+        if (shown_ && atom == atom_ && !stale_) return;  // the same monitor's unchanged profile: nothing to read
+        atom_ = atom;
+        stale_ = false;
         QByteArray bytes = read(atom_);
         if (shown_ && *shown_ == bytes) return;
         const bool first = !shown_;
@@ -132,6 +138,7 @@ private:
     QTimer again_;
     std::map<int, xcb_atom_t> atoms_;
     xcb_atom_t atom_ = XCB_ATOM_NONE;  // the property followed now
+    bool stale_ = false;               // it changed since it was read
     std::optional<QByteArray> shown_;  // the bytes handed on last
 };
 
