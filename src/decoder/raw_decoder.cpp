@@ -2,17 +2,16 @@
 
 #include "decoder/colour/named_profiles.h"
 #include "decoder/decode_picture.h"
+#include "decoder/tiff_bytes.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
-#include <QtEndian>
 
 #include <libraw/libraw.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -22,29 +21,11 @@ namespace {
 constexpr quint16 kTagMake = 0x010F;
 constexpr quint16 kTagDngVersion = 0xC612;
 
-quint32 read32(const QByteArray& bytes, qsizetype at, bool big)
-{
-    return big ? qFromBigEndian<quint32>(bytes.constData() + at) : qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-
-quint16 read16(const QByteArray& bytes, qsizetype at, bool big)
-{
-    return big ? qFromBigEndian<quint16>(bytes.constData() + at) : qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-
 bool tiffNamesACamera(const QByteArray& head)
 {
-    const bool big = head.startsWith("MM");
-    if (head.size() < 8 || !(head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))) return false;
-    const qsizetype directory = read32(head, 4, big);
-    if (directory < 8 || directory + 2 > head.size()) return false;
-    const int entries = read16(head, directory, big);
-    const qsizetype end = std::min(head.size(), directory + 2 + qsizetype(entries) * 12);
-    for (qsizetype entry = directory + 2; entry + 12 <= end; entry += 12) {
-        const quint16 tag = read16(head, entry, big);
-        if (tag == kTagMake || tag == kTagDngVersion) return true;
-    }
-    return false;
+    const TiffBytes tiff(head);
+    const quint32 first = tiff.firstDirectory();
+    return tiff.valid() && (tiff.entry(first, kTagMake) || tiff.entry(first, kTagDngVersion));
 }
 
 // The colour space LibRaw read from the file's EXIF or maker notes (it takes

@@ -7,9 +7,6 @@ namespace qm {
 
 namespace {
 
-// RGB32 as lcms2 names its bytes in memory.
-constexpr cmsUInt32Number kRgb32Type = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
-
 Profile cmykProfile(cmsContext context, const QByteArray& icc)
 {
     Profile profile = opened(context, icc);
@@ -20,7 +17,7 @@ Profile cmykProfile(cmsContext context, const QByteArray& icc)
 Transform fromCmyk(cmsContext context, cmsHPROFILE from, cmsHPROFILE to, cmsUInt32Number inType,
                    cmsUInt32Number flags = 0)
 {
-    return Transform(cmsCreateTransformTHR(context, from, inType, to, kRgb32Type, INTENT_PERCEPTUAL, flags));
+    return Transform(cmsCreateTransformTHR(context, from, inType, to, kRgb32LcmsType, INTENT_PERCEPTUAL, flags));
 }
 
 }  // namespace

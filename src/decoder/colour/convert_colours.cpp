@@ -9,9 +9,6 @@ namespace qm {
 
 namespace {
 
-// RGB32 and ARGB32 as lcms2 names their bytes in memory.
-constexpr cmsUInt32Number kPixelType = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
-
 // The picture's own profile; null when it is sRGB or unreadable.
 Profile sourceProfile(cmsContext context, const ColourSource& source)
 {
@@ -38,8 +35,8 @@ QImage toTargetColours(QImage image, const ColourSource& source, const ColourTar
     if (!from || !to) return image;
 
     const bool alpha = !gray && image.hasAlphaChannel();
-    const cmsUInt32Number inType = gray ? TYPE_GRAY_8 : kPixelType;
-    const Transform transform(cmsCreateTransformTHR(context.get(), from.get(), inType, to.get(), kPixelType,
+    const cmsUInt32Number inType = gray ? TYPE_GRAY_8 : kRgb32LcmsType;
+    const Transform transform(cmsCreateTransformTHR(context.get(), from.get(), inType, to.get(), kRgb32LcmsType,
                                                     INTENT_PERCEPTUAL, alpha ? cmsFLAGS_COPY_ALPHA : 0));
     if (!transform) return image;
     image.convertTo(gray ? QImage::Format_Grayscale8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

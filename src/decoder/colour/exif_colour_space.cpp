@@ -1,7 +1,9 @@
 #include "decoder/colour/exif_colour_space.h"
 
+#include "decoder/colour/device_reads.h"
+#include "decoder/tiff_bytes.h"
+
 #include <QIODevice>
-#include <QtEndian>
 
 namespace qm {
 
@@ -13,56 +15,6 @@ constexpr quint16 kTagInteropDirectory = 0xA005;
 constexpr quint16 kTagInteropIndex = 0x0001;
 constexpr quint16 kSrgb = 1;
 constexpr quint16 kAdobeRgb = 2;
-constexpr quint16 kShort = 3;
-constexpr qsizetype kEntryBytes = 12;
-
-// A TIFF structure in memory, every read checked against its end.
-class Tiff {
-public:
-    explicit Tiff(const QByteArray& bytes) : bytes_(bytes), big_(bytes.startsWith("MM")) {}
-
-    bool valid() const
-    {
-        return bytes_.startsWith(QByteArray("II*\0", 4)) || bytes_.startsWith(QByteArray("MM\0*", 4));
-    }
-    quint32 firstDirectory() const { return u32(4).value_or(0); }
-
-    // The entry of that tag in the directory at offset; its offset in the bytes.
-    std::optional<qsizetype> entry(quint32 directory, quint16 tag) const
-    {
-        const std::optional<quint16> count = u16(directory);
-        if (directory < 8 || !count) return std::nullopt;
-        for (qsizetype at = qsizetype(directory) + 2, i = 0; i < *count; ++i, at += kEntryBytes) {
-            if (!u32(at + 8)) return std::nullopt;  // the entry runs past the end
-            if (*u16(at) == tag) return at;
-        }
-        return std::nullopt;
-    }
-    // A SHORT's value, or a LONG's (an offset), as the entry holds it.
-    std::optional<quint32> value(qsizetype entry) const
-    {
-        return *u16(entry + 2) == kShort ? std::optional<quint32>(*u16(entry + 8)) : u32(entry + 8);
-    }
-    // The first bytes of a value held in the entry itself (at most four).
-    QByteArray inlineBytes(qsizetype entry, qsizetype length) const { return bytes_.mid(entry + 8, length); }
-
-private:
-    std::optional<quint16> u16(qsizetype at) const
-    {
-        if (at < 0 || at > bytes_.size() - 2) return std::nullopt;
-        const char* p = bytes_.constData() + at;
-        return big_ ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
-    }
-    std::optional<quint32> u32(qsizetype at) const
-    {
-        if (at < 0 || at > bytes_.size() - 4) return std::nullopt;
-        const char* p = bytes_.constData() + at;
-        return big_ ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-    }
-
-    const QByteArray& bytes_;
-    bool big_;
-};
 
 // A segment's marker and body; nothing at a marker without one, or past the end.
 struct Segment {
@@ -97,7 +49,7 @@ std::optional<QByteArray> exifSegment(QIODevice* device, qint64 start)
 
 std::optional<NamedSpace> exifNamedSpace(const QByteArray& tiff)
 {
-    const Tiff exif(tiff);
+    const TiffBytes exif(tiff);
     if (!exif.valid()) return std::nullopt;
     const std::optional<qsizetype> pointer = exif.entry(exif.firstDirectory(), kTagExifDirectory);
     const std::optional<quint32> directory = pointer ? exif.value(*pointer) : std::nullopt;
@@ -116,9 +68,8 @@ std::optional<NamedSpace> exifNamedSpace(const QByteArray& tiff)
 
 std::optional<NamedSpace> jpegExifNamedSpace(QIODevice* device, qint64 start)
 {
-    const qint64 at = device->pos();
+    const RestorePosition restore(device);
     const std::optional<QByteArray> exif = exifSegment(device, start);
-    device->seek(at);
     return exif ? exifNamedSpace(*exif) : std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <lcms2.h>
 
@@ -10,6 +11,9 @@
 #include <type_traits>
 
 namespace qm {
+
+// RGB32 and ARGB32 as lcms2 names their bytes in memory.
+constexpr cmsUInt32Number kRgb32LcmsType = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
 
 template <auto free>
 struct LcmsFree {

@@ -5,6 +5,8 @@
 #include "decoder/colour/nclx_profile.h"
 #include "decoder/colour/profile_limits.h"
 
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,11 +22,7 @@ constexpr quint32 kLargestLength = 0x7FFFFFFF;
 // An iCCP chunk's name, its terminator and its method byte come before the stream.
 constexpr qint64 kLargestIccpBytes = kLargestProfileBytes + 1024;
 
-quint32 be32(const char* b)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b);
-    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
-}
+quint32 be32(const char* b) { return qFromBigEndian<quint32>(b); }
 
 // What the chunks before the image data said, each the first whole one of its kind.
 struct Chunks {

@@ -3,6 +3,8 @@
 #include "decoder/colour/device_reads.h"
 #include "decoder/colour/profile_limits.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,11 +12,7 @@ namespace qm {
 
 namespace {
 
-quint32 le32(const char* b)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b);
-    return quint32(u[3]) << 24 | quint32(u[2]) << 16 | quint32(u[1]) << 8 | u[0];
-}
+quint32 le32(const char* b) { return qFromLittleEndian<quint32>(b); }
 
 bool is(const char* fourcc, const char* name) { return std::memcmp(fourcc, name, 4) == 0; }
 
