@@ -18,7 +18,7 @@ add_library(qm_app STATIC
   preview/open_file.cpp
   list_commands/sort_view.cpp
   list_commands/check_state.cpp)
-target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_scripting qm_picture qm_display_profile qm_start_path qm_drives qm_core
+target_link_libraries(qm_app PUBLIC qm_options qm_forms qm_comctl qm_win32 qm_scripting qm_picture qm_display_profile qm_start_path qm_drives qm_io qm_core
                                     Qt6::Widgets)
 qm_shared_headers(qm_app)
 

@@ -5,6 +5,7 @@
 #include "platform/display_profile/x11_root_profile.h"
 #include "platform/forms/display_connection.h"
 #include "platform/forms/start_up_preload.h"
+#include "platform/io/off_loop.h"
 #include "platform/scripting/file_system_object.h"
 #include "platform/start_path/command_line.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
+    // Waits on a drive end with the window, so closing never waits on one.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { qm::io::windowClosing(); });
 
     qm::ExplorerForm window;
     window.Show();

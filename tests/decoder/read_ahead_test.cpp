@@ -40,7 +40,9 @@ void readAhead(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    decoder::decodeAhead(fd, kPreviewBox, "qmh");
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    decoder::decodeAhead(fd, st, kPreviewBox, "qmh");
     ::close(fd);
 }
 

@@ -28,6 +28,7 @@ QString StandardDescription(int number)
     case kErrCannotCreateObject: return QStringLiteral("ActiveX component can't create object");
     case kErrNoSuchMember: return QStringLiteral("Object doesn't support this property or method");
     case kErrInvalidPicture: return QStringLiteral("Invalid picture");
+    case kErrInterrupted: return QStringLiteral("User interrupt occurred");
     case kErrElementNotFound: return QStringLiteral("Element not found");
     case kErrKeyNotUnique: return QStringLiteral("Key is not unique in collection");
     default: return QStringLiteral("Application-defined or object-defined error");

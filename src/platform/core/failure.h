@@ -25,6 +25,7 @@ enum FailureNumber : int {
     kErrCannotCreateObject = 429,
     kErrNoSuchMember = 438,
     kErrInvalidPicture = 481,
+    kErrInterrupted = 18,         // a wait given up: the user moved on first
     kErrElementNotFound = 35601,
     kErrKeyNotUnique = 35602,
 };

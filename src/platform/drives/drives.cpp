@@ -3,6 +3,7 @@
 #include "platform/drives/drives.h"
 
 #include "platform/core/ansi.h"
+#include "platform/drives/drive_calls.h"
 #include "platform/drives/windows_names.h"
 
 #include <QFile>
@@ -144,8 +145,8 @@ const Drive* holder(const QByteArray& posixPath)
 
 bool Drive::ready() const
 {
-    struct stat st {};
-    return ::stat(root.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::optional<struct stat> st = lookUp(root, true);
+    return st && S_ISDIR(st->st_mode);
 }
 
 QString Drive::displayText() const

@@ -5,13 +5,14 @@
 
 #include "platform/core/ansi.h"
 #include "platform/core/code_points.h"
+#include "platform/drives/drive_calls.h"
 #include "platform/drives/name_origin.h"
 #include "platform/drives/windows_names.h"
+#include "platform/io/folder_read.h"
+#include "platform/io/off_loop.h"
 
 #include <QStringList>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace qm::drives {
 
@@ -22,26 +23,26 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-bool exists(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
+bool exists(const QByteArray& path) { return lookUp(path).has_value(); }
 
 // Among several names that differ only in case, the byte-wise smallest wins,
 // so the same path always reaches the same file whatever order readdir gives.
 std::optional<QByteArray> caseInsensitiveMatch(const QByteArray& folder, const QString& name)
 {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return std::nullopt;
+    // The folder's listing, shared with the folder list and the scan that read it a moment ago.
+    const std::shared_ptr<io::FolderRead> read = io::FolderRead::of(folder);
+    if (io::waitFor([&](int ms) { return read->waitComplete(ms); }, {io::Strand::Browse, false, kDriveDeadlineMs}) !=
+        io::Waited::Done)
+        return std::nullopt;
+    std::vector<io::FolderRead::Entry*> entries;
+    read->readyFrom(0, entries);
     const QString wanted = FoldCodePoints(name);
     std::optional<QByteArray> best;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray candidate(entry->d_name);
+    for (const io::FolderRead::Entry* entry : entries) {
+        const QByteArray candidate = QByteArray::fromStdString(entry->name);
         if (best && candidate >= *best) continue;
         if (FoldCodePoints(WindowsName(FromAnsi(candidate))) == wanted) best = candidate;
     }
-    ::closedir(dir);
     return best;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/ansi.h"
 #include "platform/core/failure.h"
+#include "platform/drives/drive_calls.h"
 #include "platform/drives/drives.h"
 #include "platform/drives/windows_names.h"
 #include "platform/forms/focus_mark.h"
@@ -83,6 +84,10 @@ const drives::Drive& readyDrive(QChar letter)
     return *drive;
 }
 
+// Long enough for a local folder of many thousand entries; short enough that
+// the window never seems to stop.
+constexpr int kSubfoldersAtOnceMs = 50;
+
 QString rootOf(QChar letter) { return letter.toUpper() + QStringLiteral(":\\"); }
 
 // "C:\" + components; "\" only at the root.
@@ -146,8 +151,8 @@ QString DirListBox::resolve(const QString& path) const
     }
     const auto posix = drives::toPosix(joined(letter, components));
     if (!posix) Raise(kErrDeviceUnavailable);
-    struct stat st {};
-    if (::stat(posix->constData(), &st) != 0 || !S_ISDIR(st.st_mode)) Raise(kErrPathNotFound);
+    const std::optional<struct stat> st = drives::lookUp(*posix, true);
+    if (!st || !S_ISDIR(st->st_mode)) Raise(kErrPathNotFound);
 
     // The names as they are on disk, which the case-insensitive match found.
     QByteArray below = posix->mid(drive.root == "/" ? 0 : drive.root.size());
@@ -163,7 +168,6 @@ void DirListBox::showFolder()
     const QSignalBlocker blocker(view);
     view->clear();
     const QIcon& openIcon = OpenFolderIcon();
-    const QIcon& closedIcon = ClosedFolderIcon();
 
     const QChar letter = path_.at(0);
     const QStringList components = path_.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -175,15 +179,37 @@ void DirListBox::showFolder()
         item->setIcon(0, openIcon);
         item->setData(0, kPathRole, joined(letter, components.mid(0, i + 1)));
     }
-    QTreeWidgetItem* current = item;
+    view->expandAll();
+    view->setCurrentItem(item);
+    // The subfolders come with the folder's listing, which the scan shares: at
+    // once from a local disk, later from a slow one while the window goes on.
     const QByteArray posix = drives::toPosix(path_).value_or(QByteArray());
-    for (const QString& name : SubfolderNames(posix)) {
+    if (posix.isEmpty()) return;
+    const std::shared_ptr<io::FolderRead> read = io::FolderRead::of(posix);
+    if (read->waitComplete(kSubfoldersAtOnceMs)) {
+        showSubfolders(*read);
+    } else {
+        read->whenComplete(view, [this, read, shown = path_] {
+            if (path_ == shown) showSubfolders(*read);
+        });
+    }
+}
+
+void DirListBox::showSubfolders(const io::FolderRead& read)
+{
+    FolderTree* view = tree(widget());
+    const QSignalBlocker blocker(view);
+    QTreeWidgetItem* current = view->currentItem();
+    if (current == nullptr) return;
+    const QChar letter = path_.at(0);
+    const QStringList components = path_.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QIcon& closedIcon = ClosedFolderIcon();
+    for (const QString& name : SubfolderNames(read)) {
         auto* sub = new QTreeWidgetItem(current, {drives::ShownText(name)});
         sub->setIcon(0, closedIcon);
         sub->setData(0, kPathRole, joined(letter, QStringList(components) << name));
     }
     view->expandAll();
-    view->setCurrentItem(current);
 }
 
 void DirListBox::open(const QString& path)

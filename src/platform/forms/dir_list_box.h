@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/forms/control.h"
+#include "platform/io/folder_read.h"
 
 #include <functional>
 
@@ -28,6 +29,7 @@ public:
 private:
     QString resolve(const QString& path) const;  // the folder named, with its names as on disk
     void showFolder();
+    void showSubfolders(const io::FolderRead& read);
     void open(const QString& path);  // the user opening an entry
     QString path_;
 };

@@ -4,32 +4,16 @@
 #include "platform/drives/windows_names.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace qm {
 
-namespace {
-bool isFolder(int dirFd, const dirent& entry)
+QStringList SubfolderNames(const io::FolderRead& read)
 {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-    struct stat st {};
-    return ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-}
-}  // namespace
-
-QStringList SubfolderNames(const QByteArray& posixFolder)
-{
+    std::vector<io::FolderRead::Entry*> entries;
+    read.readyFrom(0, entries);
     QStringList names;
-    DIR* dir = ::opendir(posixFolder.constData());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        if (isFolder(::dirfd(dir), *entry)) names << drives::WindowsName(FromAnsi(entry->d_name));
-    }
-    ::closedir(dir);
+    for (const io::FolderRead::Entry* entry : entries)
+        if (entry->name[0] != '.' && entry->leadsToFolder) names << drives::WindowsName(FromAnsi(entry->name.c_str()));
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;

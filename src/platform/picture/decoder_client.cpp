@@ -26,10 +26,20 @@ namespace {
 
 class Client {
 public:
-    std::optional<QImage> shown(int fd, const QSize& target, const QByteArray& hint)
+    std::optional<QImage> before(const struct stat& st, const QSize& target)
     {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) return std::nullopt;
+        const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
+        return key ? cache_.find(*key) : std::nullopt;
+    }
+
+    bool underwayAhead(const struct stat& st, const QSize& target) const
+    {
+        const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
+        return key && pendingFor(*key) != 0;
+    }
+
+    std::optional<QImage> shown(int fd, const struct stat& st, const QSize& target, const QByteArray& hint)
+    {
         const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
         if (key) {
             if (std::optional<QImage> known = cache_.find(*key)) return known->isNull() ? std::nullopt : known;
@@ -51,10 +61,14 @@ public:
         return std::nullopt;
     }
 
-    void ahead(int fd, const QSize& target, const QByteArray& hint)
+    bool wantedAhead(const struct stat& st, const QSize& target)
     {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) return;
+        const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
+        return key && !cache_.find(*key) && pendingFor(*key) == 0;
+    }
+
+    void ahead(int fd, const struct stat& st, const QSize& target, const QByteArray& hint)
+    {
         const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
         if (!key || cache_.find(*key) || pendingFor(*key) != 0) return;
         const uint32_t id = send(fd, target, hint, Priority::ReadAhead);
@@ -242,14 +256,23 @@ Client& client()
 
 }  // namespace
 
-std::optional<QImage> decodeShown(int fd, const QSize& target, const QByteArray& formatHint)
+std::optional<QImage> decodedBefore(const struct stat& file, const QSize& target)
 {
-    return client().shown(fd, target, formatHint);
+    return client().before(file, target);
 }
 
-void decodeAhead(int fd, const QSize& target, const QByteArray& formatHint)
+bool decodingAhead(const struct stat& file, const QSize& target) { return client().underwayAhead(file, target); }
+
+std::optional<QImage> decodeShown(int fd, const struct stat& file, const QSize& target, const QByteArray& formatHint)
 {
-    client().ahead(fd, target, formatHint);
+    return client().shown(fd, file, target, formatHint);
+}
+
+bool wantedAhead(const struct stat& file, const QSize& target) { return client().wantedAhead(file, target); }
+
+void decodeAhead(int fd, const struct stat& file, const QSize& target, const QByteArray& formatHint)
+{
+    client().ahead(fd, file, target, formatHint);
 }
 
 }  // namespace qm::decoder

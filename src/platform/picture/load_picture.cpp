@@ -2,6 +2,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/io/off_loop.h"
 #include "platform/picture/decoder_client.h"
 #include "platform/picture/format_hint.h"
 #include "platform/picture/read_ahead.h"
@@ -33,6 +34,8 @@ Picture LoadPicture() { return Picture(); }
 Picture LoadPicture(const QString& windowsPath)
 {
     if (windowsPath.isEmpty()) return Picture();
+    // A new picture overtakes one still waiting for its file.
+    io::moveOn(io::Strand::Preview);
     const std::optional<QByteArray> posix = drives::toPosix(windowsPath);
     if (!posix) raiseUnmapped(windowsPath);
     return LoadPictureFile(*posix);
@@ -60,10 +63,25 @@ bool PictureLoading() { return loadsUnderway > 0; }
 Picture LoadPictureFile(const QByteArray& posixPath)
 {
     const Underway underway;
-    const std::unique_ptr<QFile> file = openRegularFile(posixPath);
-    std::optional<QImage> image = decoder::decodeShown(file->handle(), targetSize(), pictureFormatHint(posixPath));
+    // The user may choose another entry meanwhile: that one wins, and this
+    // load ends without a picture (18), leaving the preview as it is.
+    constexpr io::WaitRules kRules{io::Strand::Preview, true, -1};
+    const std::optional<std::shared_ptr<OpenFile>> opened =
+        io::offLoop([posixPath] { return openRegularFile(posixPath); }, kRules);
+    if (!opened) Raise(kErrInterrupted);
+    const std::shared_ptr<OpenFile>& file = *opened;
+    if (file->failure != 0) Raise(file->failure);
+    std::optional<QImage> image = decoder::decodedBefore(file->st, targetSize());
+    if (!image) {
+        if (!decoder::decodingAhead(file->st, targetSize())) {
+            const bool read = io::offLoop([file] { readWhole(*file); return file->failure == 0; }, kRules).has_value();
+            if (!read) Raise(kErrInterrupted);
+            if (file->failure != 0) Raise(file->failure);
+        }
+        image = decoder::decodeShown(file->fd, file->st, targetSize(), pictureFormatHint(posixPath));
+    }
     decoder::readAheadWhenIdle();
-    if (!image) Raise(kErrInvalidPicture);
+    if (!image || image->isNull()) Raise(kErrInvalidPicture);
     return Picture(std::move(*image));
 }
 

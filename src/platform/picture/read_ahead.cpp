@@ -2,6 +2,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/io/io_threads.h"
 #include "platform/picture/decoder_client.h"
 #include "platform/picture/format_hint.h"
 #include "platform/picture/load_picture.h"
@@ -10,6 +11,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 namespace qm {
 
@@ -17,6 +19,9 @@ namespace {
 
 // Beyond the next and the previous entry, two more in the direction of travel.
 constexpr int kFurther = 2;
+
+struct ReadAhead;
+ReadAhead& readAhead();
 
 struct ReadAhead {
     ReadAheadSource source;
@@ -36,14 +41,42 @@ struct ReadAhead {
         for (int index : decoder::readAheadOrder(selected, source.count(), travel)) {
             try {
                 const std::optional<QByteArray> posix = drives::toPosix(source.pathAt(index));
-                if (!posix) continue;
-                const std::unique_ptr<QFile> file = openRegularFile(*posix);
-                decoder::decodeAhead(file->handle(), PictureTargetSize(), pictureFormatHint(*posix));
+                if (posix && !opening.contains(*posix)) open(*posix);
             } catch (const Failure&) {
                 // Missing, unreadable or not a regular file: nothing to read ahead.
             }
         }
     }
+
+    // Opened, then read, on I/O threads: the window never waits for a picture
+    // it has not been asked to show. Missing, unreadable or not a regular file:
+    // nothing to read ahead.
+    void open(const QByteArray& posix)
+    {
+        opening.insert(posix);
+        const QSize target = PictureTargetSize();
+        io::post([posix, target, context = QPointer<QObject>(watcher)] {
+            std::shared_ptr<OpenFile> file = openRegularFile(posix);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [posix, target, context, file] {
+                if (!context) return;
+                if (file->failure != 0 || target != PictureTargetSize() || !decoder::wantedAhead(file->st, target)) {
+                    readAhead().opening.remove(posix);
+                    return;
+                }
+                io::post([posix, target, context, file] {
+                    readWhole(*file);
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [posix, target, context, file] {
+                        if (!context) return;
+                        readAhead().opening.remove(posix);
+                        if (file->failure == 0 && target == PictureTargetSize())
+                            decoder::decodeAhead(file->fd, file->st, target, pictureFormatHint(posix));
+                    }, Qt::QueuedConnection);
+                });
+            }, Qt::QueuedConnection);
+        });
+    }
+
+    QSet<QByteArray> opening;  // paths being opened or read
 };
 
 ReadAhead& readAhead()

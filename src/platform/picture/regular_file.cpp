@@ -2,14 +2,19 @@
 
 #include "platform/core/failure.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace qm {
 
 namespace {
+
+// Larger files stay where they are: a copy would double what they take.
+constexpr off_t kCopiedUpTo = off_t(64) << 20;
 
 int failureForOpenError(int error)
 {
@@ -27,24 +32,66 @@ int failureForOpenError(int error)
     }
 }
 
+bool copyAll(int from, int to, off_t size)
+{
+    off_t at = 0;
+    while (at < size) {
+        const ssize_t sent = ::sendfile(to, from, &at, size_t(size - at));
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;  // cut short meanwhile, or unreadable
+    }
+    return true;
+}
+
+bool readThrough(int fd)
+{
+    std::array<char, 1 << 16> buffer{};
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        at += got;
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<QFile> openRegularFile(const QByteArray& posixPath)
+OpenFile::~OpenFile()
 {
+    if (fd >= 0) ::close(fd);
+}
+
+std::shared_ptr<OpenFile> openRegularFile(const QByteArray& posixPath)
+{
+    auto file = std::make_shared<OpenFile>();
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
-    const int fd = ::open(posixPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Raise(failureForOpenError(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        Raise(kErrInvalidPicture);
-    }
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        Raise(kErrPathFileAccess);
+    file->fd = ::open(posixPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file->fd < 0) {
+        file->failure = failureForOpenError(errno);
+    } else if (::fstat(file->fd, &file->st) != 0 || !S_ISREG(file->st.st_mode)) {
+        file->failure = kErrInvalidPicture;
     }
     return file;
+}
+
+void readWhole(OpenFile& file)
+{
+    if (file.st.st_size > kCopiedUpTo) {
+        if (!readThrough(file.fd)) file.failure = kErrInvalidPicture;
+        return;
+    }
+    const int memory = ::memfd_create("picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const bool copied = memory >= 0 && copyAll(file.fd, memory, file.st.st_size) &&
+                        ::fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0 &&
+                        ::lseek(memory, 0, SEEK_SET) == 0;  // the decoder shares this offset
+    if (!copied) {
+        if (memory >= 0) ::close(memory);
+        file.failure = kErrInvalidPicture;
+        return;
+    }
+    ::close(file.fd);
+    file.fd = memory;
 }
 
 }  // namespace qm

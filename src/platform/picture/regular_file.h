@@ -1,16 +1,33 @@
-// Opens a picture file for reading without ever blocking: only a regular file
-// is handed on, so a FIFO, a device or a folder cannot stall the reader.
+// A picture file, opened and read on an I/O thread. Only a regular file is
+// handed on, so a FIFO, a device or a folder cannot stall the reader, and the
+// decoder gets the bytes once they are all there: its time budget counts
+// decoding, never a slow drive.
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+
+#include <sys/stat.h>
 
 #include <memory>
 
 namespace qm {
 
-// Raises 53 when the file is missing, 75 when it may not be read, and 481 when
-// it is not a regular file.
-std::unique_ptr<QFile> openRegularFile(const QByteArray& posixPath);
+struct OpenFile {
+    OpenFile() = default;
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd = -1;
+    struct stat st {};  // the file's, whatever fd holds now
+    int failure = 0;    // 53 missing, 75 not to be read, 481 not a regular file
+};
+
+// Opens posixPath without blocking on a FIFO and checks that it is a regular file.
+std::shared_ptr<OpenFile> openRegularFile(const QByteArray& posixPath);
+
+// Replaces file's descriptor with a sealed memory file holding its bytes (a
+// very large file is read through once instead, so the decoder finds it at
+// hand, and keeps its own descriptor); failure 481 when a read fails.
+void readWhole(OpenFile& file);
 
 }  // namespace qm

@@ -1,12 +1,17 @@
 #include "platform/win32/file_type.h"
 
+#include "platform/drives/drive_calls.h"
+#include "platform/io/off_loop.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::shell {
 
-DWORD executableType(const QByteArray& posixPath)
+namespace {
+
+DWORD readExecutableType(const QByteArray& posixPath)
 {
     // Non-blocking, so a FIFO is looked at and not waited on.
     const int fd = ::open(posixPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -22,6 +27,17 @@ DWORD executableType(const QByteArray& posixPath)
     if (got >= 2 && head[0] == '#' && head[1] == '!') return runnable ? 0x5A4D : 0;
     if (got >= 2 && head[0] == 'M' && head[1] == 'Z') return 0x5A4D;
     return 0;
+}
+
+}  // namespace
+
+// The file's first bytes are read off the event loop: a drive that does not
+// answer makes it no program.
+DWORD executableType(const QByteArray& posixPath)
+{
+    return io::offLoop([posixPath] { return readExecutableType(posixPath); },
+                       {io::Strand::Browse, false, drives::kDriveDeadlineMs})
+        .value_or(0);
 }
 
 }  // namespace qm::shell

@@ -50,11 +50,10 @@ uintptr_t SHGetFileInfoA(const char* path, DWORD /*fileAttributes*/, SHFILEINFOA
             // The name on disk: a mapped name differs from the one shown.
             const QByteArrayView onDisk = QByteArrayView(listed).sliced(listed.lastIndexOf('/') + 1);
             struct stat st {};
-            if (const auto looked = listing::lookedAhead(onDisk, st))
+            if (const auto looked = listing::lookedAt(onDisk, st))
                 onDiskType = *looked == 0 ? shell::fileType(listed, st) : std::nullopt;
             else
-                // onDisk ends the path, so it is NUL-terminated.
-                onDiskType = shell::fileType(listed, listing::openFolderFd(), onDisk.data());
+                onDiskType = shell::fileType(listed);
         }
         if (!onDiskType) {
             const auto resolved = drives::toPosix(FromAnsi(windowsPath));

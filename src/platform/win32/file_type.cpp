@@ -4,6 +4,7 @@
 
 #include "platform/core/ansi.h"
 #include "platform/core/code_points.h"
+#include "platform/drives/drive_calls.h"
 #include "platform/win32/listed_kinds.h"
 #include "platform/win32/system_image_list.h"
 
@@ -151,15 +152,11 @@ const FileType* fileTypeByName(QByteArrayView name)
     return &known->type;
 }
 
-std::optional<FileType> fileType(const QByteArray& posixPath) { return fileType(posixPath, -1, nullptr); }
-
-std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name)
+std::optional<FileType> fileType(const QByteArray& posixPath)
 {
-    struct stat st {};
-    const int looked = folderFd >= 0 ? ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW)
-                                     : ::lstat(posixPath.constData(), &st);
-    if (looked != 0) return std::nullopt;
-    return fileType(posixPath, st);
+    const std::optional<struct stat> st = drives::lookUp(posixPath);
+    if (!st) return std::nullopt;
+    return fileType(posixPath, *st);
 }
 
 std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st)

@@ -24,9 +24,6 @@ struct FileType {
 // files by their name's extension where it settles the type, else as programs
 // that run or as unknown data. nullopt when the file is missing.
 std::optional<FileType> fileType(const QByteArray& posixPath);
-// The same for a file named name in the open folder folderFd (when it is not
-// -1), which is posixPath's folder: the folder's path is not walked again.
-std::optional<FileType> fileType(const QByteArray& posixPath, int folderFd, const char* name);
 // The same from the lstat of posixPath, already taken.
 std::optional<FileType> fileType(const QByteArray& posixPath, const struct stat& st);
 

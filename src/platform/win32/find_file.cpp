@@ -1,25 +1,24 @@
-// Directory searches: readdir on the folder the path names, filtered by the
-// wildcard of its last component. "." and ".." come first, whatever order the
-// file system keeps.
+// Directory searches: the folder's shared listing (io/folder_read.h), filtered
+// by the wildcard of the path's last component. "." and ".." come first, then
+// the entries as the listing makes them ready: on a slow drive a search waits
+// for them with the window still answering, and a newer search overtakes it.
 #include "platform/core/ansi.h"
 #include "platform/core/handles.h"
 #include "platform/drives/drives.h"
 #include "platform/drives/name_origin.h"
 #include "platform/drives/windows_names.h"
+#include "platform/io/folder_read.h"
+#include "platform/io/off_loop.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/file_type.h"
 #include "platform/win32/listed_kinds.h"
-#include "platform/win32/stat_ahead.h"
 
 #include <QByteArray>
 
 #include <cstring>
 #include <deque>
 #include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -27,35 +26,22 @@ namespace qm {
 
 namespace {
 
-bool isDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+using Entry = io::FolderRead::Entry;
 
-// Matching entries read from the folder before they are returned, so the
-// lstats that typing some of them needs run meanwhile (stat_ahead.h).
-struct Chunk {
-    static constexpr size_t kEntries = 256;
-    struct Entry {
-        size_t name;  // offset in names
-        unsigned char type;
-        bool mapped;   // NeedsWindowsName
-        size_t asked;  // index in the batch, or kNotAsked
-    };
-    static constexpr size_t kNotAsked = ~size_t(0);
-    std::string names;  // NUL-separated
-    std::vector<Entry> entries;
-    // None for the first chunk, so a small folder starts no thread, and none
-    // when no name of the chunk needs looking at.
-    std::shared_ptr<listing::StatBatch> batch;
-    size_t next = 0;
-};
+// Asked lookups looked at for one that has ended: they end about in the order
+// asked, so the first few hold the answer; a stalled one waits its turn.
+constexpr size_t kAskedLooked = 256;
 
 struct Search {
-    DIR* dir;
+    std::shared_ptr<io::FolderRead> read;
     QByteArray folder;  // POSIX, ending in "/"
     QByteArray pattern;
-    int dotsGiven = 0;  // "." then ".."
-    std::deque<Chunk> ahead;
-    bool exhausted = false;
-    int chunksRead = 0;
+    uint64_t listingId = 0;
+    uint64_t moves = 0;  // browsing moves when it began: a later one overtakes it
+    int dotsGiven = 0;   // "." then ".."
+    size_t seen = 0;     // ready entries of the listing looked at
+    std::deque<Entry*> settled;  // matching, their kind known
+    std::deque<Entry*> asked;    // matching, waiting for the lstat that types them
 };
 
 std::unordered_map<HANDLE, Search>& searches()
@@ -64,65 +50,38 @@ std::unordered_map<HANDLE, Search>& searches()
     return table;
 }
 
-// Only the name and the folder bit are filled: the type comes from d_type, so
-// no entry costs a stat unless the file system leaves the type unknown.
-// A name a Windows path cannot hold is given in its mapped form.
-void fill(WIN32_FIND_DATAA* record, const Search& search, const Chunk& chunk, const Chunk::Entry& entry)
+bool overtaken(const Search& search)
 {
-    const char* name = chunk.names.data() + entry.name;
-    bool folder = entry.type == DT_DIR;
-    bool regular = entry.type == DT_REG;
-    if (entry.type == DT_UNKNOWN) {
-        struct stat st {};
-        const bool known = ::fstatat(::dirfd(search.dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-        folder = known && S_ISDIR(st.st_mode);
-        regular = known && S_ISREG(st.st_mode);
-    }
+    return io::windowClosed() || io::movesSoFar(io::Strand::Browse) != search.moves;
+}
+
+// Only the name and the folder bit are filled: the kind comes from the listing,
+// so no entry costs a lookup unless the file system leaves its kind unknown.
+// A name a Windows path cannot hold is given in its mapped form.
+void fill(WIN32_FIND_DATAA* record, const Search& search, const Entry& entry)
+{
+    const char* name = entry.name.c_str();
+    const bool folder = entry.type == DT_DIR;
+    const bool regular = entry.type == DT_REG;
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    const bool mapped = entry.mapped;
+    const bool mapped = drives::NeedsWindowsName(name);
     if (mapped) {
         CopyToAnsiField(drives::WindowsName(FromAnsi(name)), record->cFileName, sizeof record->cFileName);
     } else {
         // The record is zeroed: the name's own bytes are all there is to copy.
         std::memcpy(record->cFileName, name, ::strnlen(name, sizeof record->cFileName - 1));
     }
-    if (entry.asked == Chunk::kNotAsked)
-        listing::note(record->cFileName, regular);
-    else
-        listing::note(record->cFileName, regular, chunk.batch, entry.asked);
+    listing::note(record->cFileName, regular, entry.state.load(std::memory_order_acquire) >= Entry::Looked ? &entry : nullptr);
     drives::noteFound(search.folder, name, mapped);
 }
 
 // A regular file that its name does not type is looked at on disk; one whose
 // name is mapped is left to the lookup by its shown name.
-bool worthAskingAhead(const char* name, unsigned char type, bool mapped)
+bool worthAsking(const Entry& entry)
 {
-    return type == DT_REG && !mapped && !shell::fileTypeByName(QByteArrayView(name));
-}
-
-void readChunk(Search& search)
-{
-    Chunk& chunk = search.ahead.emplace_back();
-    const bool lookAhead = search.chunksRead++ > 0;
-    chunk.entries.reserve(Chunk::kEntries);
-    while (chunk.entries.size() < Chunk::kEntries) {
-        const dirent* entry = ::readdir(search.dir);
-        if (entry == nullptr) {
-            search.exhausted = true;
-            break;
-        }
-        if (isDots(entry->d_name) || !WildcardMatch(search.pattern.constData(), entry->d_name)) continue;
-        const bool mapped = drives::NeedsWindowsName(entry->d_name);
-        size_t asked = Chunk::kNotAsked;
-        if (lookAhead && worthAskingAhead(entry->d_name, entry->d_type, mapped)) {
-            if (!chunk.batch) chunk.batch = std::make_shared<listing::StatBatch>(::dirfd(search.dir));
-            asked = chunk.batch->add(entry->d_name);
-        }
-        chunk.entries.push_back({chunk.names.size(), entry->d_type, mapped, asked});
-        chunk.names.append(entry->d_name).push_back('\0');
-    }
-    if (chunk.batch) listing::StatBatch::submit(chunk.batch);
+    return entry.type == DT_REG && entry.state.load(std::memory_order_relaxed) == Entry::NotLooked &&
+           !drives::NeedsWindowsName(entry.name.c_str()) && !shell::fileTypeByName(QByteArrayView(entry.name));
 }
 
 void fillDots(WIN32_FIND_DATAA* record, const char* name)
@@ -131,6 +90,40 @@ void fillDots(WIN32_FIND_DATAA* record, const char* name)
     std::memset(record, 0, sizeof *record);
     record->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
     std::strncpy(record->cFileName, name, sizeof record->cFileName - 1);
+}
+
+// Takes the entries the listing made ready since the last look.
+bool takeFresh(Search& search)
+{
+    std::vector<Entry*> fresh;
+    search.read->readyFrom(search.seen, fresh);
+    search.seen += fresh.size();
+    std::vector<Entry*> ask;
+    for (Entry* entry : fresh) {
+        if (!WildcardMatch(search.pattern.constData(), entry->name.c_str())) continue;
+        if (worthAsking(*entry)) {
+            ask.push_back(entry);
+            search.asked.push_back(entry);
+        } else {
+            search.settled.push_back(entry);
+        }
+    }
+    // All at once: a network share answers them side by side.
+    if (!ask.empty()) search.read->lookUp(ask);
+    return !fresh.empty();
+}
+
+Entry* takeLooked(Search& search)
+{
+    const size_t span = std::min(search.asked.size(), kAskedLooked);
+    for (size_t i = 0; i < span; ++i) {
+        if (search.asked[i]->state.load(std::memory_order_acquire) >= Entry::Looked) {
+            Entry* entry = search.asked[i];
+            search.asked.erase(search.asked.begin() + qsizetype(i));
+            return entry;
+        }
+    }
+    return nullptr;
 }
 
 bool next(Search& search, WIN32_FIND_DATAA* record)
@@ -144,15 +137,22 @@ bool next(Search& search, WIN32_FIND_DATAA* record)
         }
     }
     for (;;) {
-        // One chunk is read ahead of the one being returned, so its lstats run meanwhile.
-        while (search.ahead.size() < 2 && !search.exhausted) readChunk(search);
-        if (search.ahead.empty()) return false;
-        Chunk& chunk = search.ahead.front();
-        if (chunk.next < chunk.entries.size()) {
-            fill(record, search, chunk, chunk.entries[chunk.next++]);
+        if (overtaken(search)) return false;
+        Entry* entry = takeLooked(search);
+        if (entry == nullptr && !search.settled.empty()) {
+            entry = search.settled.front();
+            search.settled.pop_front();
+        }
+        if (entry != nullptr) {
+            fill(record, search, *entry);
             return true;
         }
-        search.ahead.pop_front();
+        const uint64_t version = search.read->version();
+        if (takeFresh(search)) continue;
+        if (search.read->complete() && search.asked.empty()) return false;
+        // The window goes on meanwhile: the user's next move overtakes this search.
+        const auto more = [&](int ms) { return search.read->waitBeyond(version, ms); };
+        if (io::waitFor(more, {io::Strand::Browse, true, -1}) != io::Waited::Done) return false;
     }
 }
 
@@ -165,15 +165,26 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
     const QByteArray path(fileName);
     const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
     if (cut < 0 || cut + 1 == path.size()) return INVALID_HANDLE_VALUE;
+    // A new search overtakes every search still waiting on its drive.
+    io::moveOn(io::Strand::Browse);
+    const uint64_t moves = io::movesSoFar(io::Strand::Browse);
     const auto folder = drives::toPosix(FromAnsi(path.left(cut + 1)));
     if (!folder) return INVALID_HANDLE_VALUE;
-    DIR* dir = ::opendir(folder->constData());
-    if (!dir) return INVALID_HANDLE_VALUE;
-    listing::begin(path.left(cut + 1), *folder, ::dirfd(dir));
-    Search search{dir, folder->endsWith('/') ? *folder : *folder + '/', path.mid(cut + 1), 0, {}, false, 0};
+    Search search;
+    search.read = io::FolderRead::of(*folder);
+    search.folder = folder->endsWith('/') ? *folder : *folder + '/';
+    search.pattern = path.mid(cut + 1);
+    search.moves = moves;
+    // The folder opens, or fails to, before anything is given.
+    const auto opened = [&](int ms) {
+        const uint64_t version = search.read->version();
+        return version > 0 || search.read->waitBeyond(version, ms);
+    };
+    if (io::waitFor(opened, {io::Strand::Browse, true, -1}) != io::Waited::Done || search.read->openError() != 0)
+        return INVALID_HANDLE_VALUE;
+    search.listingId = listing::begin(path.left(cut + 1), *folder, search.read);
     if (!next(search, findData)) {
-        listing::end(::dirfd(dir));
-        ::closedir(dir);
+        listing::end(search.listingId);
         return INVALID_HANDLE_VALUE;
     }
     const HANDLE handle = handles::newHandle();
@@ -181,7 +192,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData)
     return handle;
 }
 
-// ---- FindNextFileA: 0 once the folder is exhausted; the search stays open until FindClose.
+// ---- FindNextFileA: 0 once the folder is exhausted, or once the search is overtaken; the search stays open until FindClose.
 BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData)
 {
     const auto it = searches().find(findFile);
@@ -194,11 +205,7 @@ BOOL FindClose(HANDLE findFile)
 {
     const auto it = searches().find(findFile);
     if (it == searches().end()) return 0;
-    // Answers looked for ahead are not wanted any more.
-    for (const Chunk& chunk : it->second.ahead)
-        if (chunk.batch) chunk.batch->drop();
-    listing::end(::dirfd(it->second.dir));
-    ::closedir(it->second.dir);
+    listing::end(it->second.listingId);
     searches().erase(it);
     return 1;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/ansi.h"
 #include "platform/drives/windows_names.h"
-#include "platform/win32/stat_ahead.h"
 
 #include <QSet>
 
@@ -15,12 +14,9 @@ struct Listing {
     QByteArray folder;
     QByteArray posixFolder;
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
-    int folderFd = -1;
-    uint64_t searches = 0;  // begun so far; the latest is open while folderFd is set
-    // the latest name returned, when its lstat was asked for ahead
-    std::shared_ptr<StatBatch> aheadBatch;
-    size_t aheadIndex = 0;
-    std::string aheadName;
+    std::shared_ptr<io::FolderRead> read;  // the latest search's, while it is open
+    uint64_t searches = 0;  // begun so far
+    const io::FolderRead::Entry* looked = nullptr;  // the latest name returned, when its lstat was taken
 };
 Listing& latest()
 {
@@ -38,48 +34,41 @@ QByteArrayView nameInFolder(const QByteArray& windowsPath)
 }
 }  // namespace
 
-void begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, int folderFd)
+uint64_t begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, std::shared_ptr<io::FolderRead> read)
 {
-    latest().folderFd = folderFd;
-    ++latest().searches;
-    latest().folder = windowsFolder;
-    latest().posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
-    latest().others.clear();
-    latest().aheadBatch.reset();
+    Listing& l = latest();
+    l.read = std::move(read);
+    l.folder = windowsFolder;
+    l.posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
+    l.others.clear();
+    l.looked = nullptr;
+    return ++l.searches;
 }
 
-void end(int folderFd)
+void end(uint64_t search)
 {
-    if (latest().folderFd != folderFd) return;
-    latest().folderFd = -1;
-    latest().aheadBatch.reset();
+    Listing& l = latest();
+    if (l.searches != search) return;
+    l.read.reset();
+    l.looked = nullptr;
 }
 
-int openFolderFd() { return latest().folderFd; }
+uint64_t openSearch() { return latest().read ? latest().searches : 0; }
 
-uint64_t openSearch() { return latest().folderFd >= 0 ? latest().searches : 0; }
-
-void note(const char* name, bool regular)
+void note(const char* name, bool regular, const io::FolderRead::Entry* looked)
 {
     if (!regular) latest().others.insert(QByteArray(name));
-    latest().aheadBatch.reset();
+    latest().looked = looked;
 }
 
-void note(const char* name, bool regular, const std::shared_ptr<StatBatch>& batch, size_t index)
-{
-    note(name, regular);
-    Listing& l = latest();
-    l.aheadBatch = batch;
-    l.aheadIndex = index;
-    l.aheadName = name;
-}
-
-std::optional<int> lookedAhead(QByteArrayView name, struct stat& st)
+std::optional<int> lookedAt(QByteArrayView name, struct stat& st)
 {
     const Listing& l = latest();
-    if (!l.aheadBatch || QByteArrayView(l.aheadName.data(), qsizetype(l.aheadName.size())) != name)
+    if (!l.read || l.looked == nullptr || QByteArrayView(l.looked->name.data(), qsizetype(l.looked->name.size())) != name)
         return std::nullopt;
-    return l.aheadBatch->take(l.aheadIndex, st) ? 0 : -1;
+    if (l.looked->state.load(std::memory_order_acquire) != io::FolderRead::Entry::Looked) return -1;
+    st = l.looked->st;
+    return 0;
 }
 
 bool inListedFolderAndNotOther(const QByteArray& windowsPath)
