@@ -47,5 +47,7 @@ int main(int argc, char** argv)
     window.Show();
     qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
     if (!line.path.isEmpty()) window.OpenStartPath(line.path);
+    // Closed while the start path was still being listed: no loop is left to end.
+    if (qm::io::windowClosed()) return 0;
     return QApplication::exec();
 }

@@ -1,9 +1,11 @@
 // Choosing drives and opening folders: what becomes CurrentPath, what is
 // scanned, and what a drive that is not ready leaves alone.
 #include "app_support/explorer_fixture.h"
+#include "platform/io/folder_read.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTreeWidget>
 
 #include <ostream>
 
@@ -81,6 +83,20 @@ TEST_F(NavigationTest, ChoosingAReadyDriveListsItsRoot)
     EXPECT_EQ(window->Dir1.Path(), u"D:\\"_s);
     EXPECT_EQ(window->CurrentPath, u"D:\\\\"_s);
     EXPECT_EQ(entries(), QStringList{u"disco.jpg"_s});
+}
+
+// The folder list's subfolders and the scan come from one listing of the
+// folder, and the drive's root is not listed again to reach it.
+TEST_F(NavigationTest, OpeningAFolderListsItOnce)
+{
+    startOnDrives();
+    const uint64_t before = io::FolderRead::passesBegun();
+    window->Dir1.setPath(u"C:\\fotos"_s);
+    EXPECT_EQ(entries(), QStringList{u"inside.jpg"_s});
+    const auto* tree = qobject_cast<QTreeWidget*>(window->Dir1.widget());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->findItems(u"viaje"_s, Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_EQ(io::FolderRead::passesBegun(), before + 1);
 }
 
 struct OpenCase {
