@@ -55,6 +55,18 @@ bool overtaken(const Search& search)
     return io::windowClosed() || io::movesSoFar(io::Strand::Browse) != search.moves;
 }
 
+// What the listing knows of an entry for its type: its lstat, else the kind
+// d_type gave, which for anything but a regular file is all the type needs.
+std::optional<struct stat> known(const Entry& entry)
+{
+    const int state = entry.state.load(std::memory_order_acquire);
+    if (state == Entry::Looked) return entry.st;
+    if (state == Entry::LookFailed || entry.type == DT_UNKNOWN || entry.type == DT_REG) return std::nullopt;
+    struct stat st {};
+    st.st_mode = DTTOIF(entry.type);
+    return st;
+}
+
 // Only the name and the folder bit are filled: the kind comes from the listing,
 // so no entry costs a lookup unless the file system leaves its kind unknown.
 // A name a Windows path cannot hold is given in its mapped form.
@@ -72,7 +84,7 @@ void fill(WIN32_FIND_DATAA* record, const Search& search, const Entry& entry)
         // The record is zeroed: the name's own bytes are all there is to copy.
         std::memcpy(record->cFileName, name, ::strnlen(name, sizeof record->cFileName - 1));
     }
-    listing::note(record->cFileName, regular, entry.state.load(std::memory_order_acquire) >= Entry::Looked ? &entry : nullptr);
+    listing::note(record->cFileName, regular, known(entry));
     drives::noteFound(search.folder, name, mapped);
 }
 

@@ -16,7 +16,8 @@ struct Listing {
     QSet<QByteArray> others;  // names that are not regular files; folders and links are few
     std::shared_ptr<io::FolderRead> read;  // the latest search's, while it is open
     uint64_t searches = 0;  // begun so far
-    const io::FolderRead::Entry* looked = nullptr;  // the latest name returned, when its lstat was taken
+    std::string latestName;  // the latest name returned, on disk
+    std::optional<struct stat> latestKnown;  // what the listing knew of it
 };
 Listing& latest()
 {
@@ -41,7 +42,7 @@ uint64_t begin(const QByteArray& windowsFolder, const QByteArray& posixFolder, s
     l.folder = windowsFolder;
     l.posixFolder = posixFolder.endsWith('/') ? posixFolder : posixFolder + '/';
     l.others.clear();
-    l.looked = nullptr;
+    l.latestName.clear();
     return ++l.searches;
 }
 
@@ -50,24 +51,24 @@ void end(uint64_t search)
     Listing& l = latest();
     if (l.searches != search) return;
     l.read.reset();
-    l.looked = nullptr;
 }
 
 uint64_t openSearch() { return latest().read ? latest().searches : 0; }
 
-void note(const char* name, bool regular, const io::FolderRead::Entry* looked)
+void note(const char* name, bool regular, const std::optional<struct stat>& st)
 {
-    if (!regular) latest().others.insert(QByteArray(name));
-    latest().looked = looked;
+    Listing& l = latest();
+    if (!regular) l.others.insert(QByteArray(name));
+    l.latestName = name;
+    l.latestKnown = st;
 }
 
 std::optional<int> lookedAt(QByteArrayView name, struct stat& st)
 {
     const Listing& l = latest();
-    if (!l.read || l.looked == nullptr || QByteArrayView(l.looked->name.data(), qsizetype(l.looked->name.size())) != name)
-        return std::nullopt;
-    if (l.looked->state.load(std::memory_order_acquire) != io::FolderRead::Entry::Looked) return -1;
-    st = l.looked->st;
+    if (!l.read || QByteArrayView(l.latestName.data(), qsizetype(l.latestName.size())) != name) return std::nullopt;
+    if (!l.latestKnown) return -1;
+    st = *l.latestKnown;
     return 0;
 }
 

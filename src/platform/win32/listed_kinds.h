@@ -26,10 +26,11 @@ void end(uint64_t search);
 uint64_t openSearch();
 
 // The search returned name (as it gave it, mapped); regular says the listing
-// named a regular file; looked is its entry when the entry's lstat was taken.
-void note(const char* name, bool regular, const io::FolderRead::Entry* looked);
-// When name (on disk) is the latest one the search returned and its lstat was
-// taken: what that lstat returned, with st filled on 0.
+// named a regular file; st is what the listing knows of it: its lstat when one
+// was taken, else the kind d_type gave (st_mode alone), or nothing.
+void note(const char* name, bool regular, const std::optional<struct stat>& st);
+// When name (on disk) is the latest one the search returned and the listing
+// knew of it: 0 with st filled, or -1 when its lstat failed.
 std::optional<int> lookedAt(QByteArrayView name, struct stat& st);
 // True when windowsPath lies in the folder of the latest search (so its drive was
 // ready) and that search did not list it as anything but a regular file.
