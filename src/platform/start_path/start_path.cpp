@@ -1,7 +1,9 @@
 // A command-line path checked on the real file system and named by its drive.
 #include "platform/start_path/start_path.h"
 
+#include "platform/drives/drive_calls.h"
 #include "platform/drives/drives.h"
+#include "platform/io/off_loop.h"
 
 #include <QList>
 
@@ -53,15 +55,11 @@ bool readable(const QByteArray& file)
     return true;
 }
 
-}  // namespace
-
-std::optional<StartPath> ResolveStartPath(const QByteArray& argument)
+// The folder and file the path names on disk; nullopt when it names neither.
+std::optional<std::pair<QByteArray, QByteArray>> onDisk(const QByteArray& path)
 {
-    if (argument.isEmpty()) return std::nullopt;
-    const QByteArray path = absoluteClean(argument);
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) return std::nullopt;
-
     QByteArray folder = path;
     QByteArray file;
     if (S_ISREG(st.st_mode)) {
@@ -73,6 +71,20 @@ std::optional<StartPath> ResolveStartPath(const QByteArray& argument)
     // Anything but a regular file has to be a folder that opens (a FIFO or a
     // device does not, and opening it as a folder never blocks).
     if (!listable(folder)) return std::nullopt;
+    return std::make_pair(folder, file);
+}
+
+}  // namespace
+
+std::optional<StartPath> ResolveStartPath(const QByteArray& argument)
+{
+    if (argument.isEmpty()) return std::nullopt;
+    const QByteArray path = absoluteClean(argument);
+    // Looked at off the event loop: a drive that does not answer is no start path.
+    const auto found =
+        io::offLoop([path] { return onDisk(path); }, {io::Strand::Browse, false, drives::kDriveDeadlineMs});
+    if (!found || !*found) return std::nullopt;
+    const auto& [folder, file] = **found;
     const std::optional<QString> windows = drives::toWindows(folder);
     if (!windows) return std::nullopt;
     return StartPath{*windows, folder, file};

@@ -2,6 +2,7 @@
 // its one argument, so no name can become an option or a shell command.
 #include "platform/core/ansi.h"
 #include "platform/core/call_log.h"
+#include "platform/drives/drive_calls.h"
 #include "platform/drives/drives.h"
 #include "platform/win32/shell.h"
 
@@ -65,8 +66,7 @@ HINSTANCE ShellExecuteA(HWND /*owner*/, const char* operation, const char* file,
     const auto posix = drives::toPosix(FromAnsi(file));
     if (!posix) return SE_ERR_PNF;
     // A link is opened as what it points to; one that points nowhere is a missing file.
-    struct stat st {};
-    if (::stat(posix->constData(), &st) != 0) return SE_ERR_FNF;
+    if (!drives::lookUp(*posix, true)) return SE_ERR_FNF;
     return spawnXdgOpen(*posix) ? kSuccess : SE_ERR_NOASSOC;
 }
 
