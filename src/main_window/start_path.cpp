@@ -5,6 +5,7 @@
 #include "main_window/explorer_form.h"
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/io/folder_read.h"
 #include "platform/start_path/start_path.h"
 
 namespace qm {
@@ -13,6 +14,9 @@ void ExplorerForm::OpenStartPath(const QByteArray& argument)
 {
     const std::optional<StartPath> target = ResolveStartPath(argument);
     if (!target) return;
+    // The folder is listed from now on, beside the drive's root that choosing
+    // the drive lists first: on a slow drive the two waits overlap.
+    const auto listing = io::FolderRead::of(target->posixFolder);
 
     // The events raised meet their own failures; anything left (a folder that
     // went away meanwhile) is ignored, and the window stays where it got to.
