@@ -141,6 +141,7 @@ Entry* takeLooked(Search& search)
 bool next(Search& search, WIN32_FIND_DATAA* record)
 {
     static const char* const dots[] = {".", ".."};
+    if (overtaken(search)) return false;
     while (search.dotsGiven < 2) {
         const char* name = dots[search.dotsGiven++];
         if (WildcardMatch(search.pattern.constData(), name)) {
@@ -149,7 +150,6 @@ bool next(Search& search, WIN32_FIND_DATAA* record)
         }
     }
     for (;;) {
-        if (overtaken(search)) return false;
         Entry* entry = takeLooked(search);
         if (entry == nullptr && !search.settled.empty()) {
             entry = search.settled.front();

@@ -96,6 +96,24 @@ TEST_F(FindFile, RecordCarriesTheNameAndTheFolderBit)
     EXPECT_EQ(OpenSearchCount(), 0);
 }
 
+// A newer search is the user's newer choice: an older one still open gives
+// nothing more, so a late entry never reaches the list of another folder.
+TEST_F(FindFile, ANewerSearchEndsAnOlderOne)
+{
+    WIN32_FIND_DATAA record;
+    const HANDLE older = FindFirstFileA("C:\\*.*", &record);
+    ASSERT_NE(older, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(QByteArray(record.cFileName), ".");
+    const HANDLE newer = FindFirstFileA("C:\\sub\\*.jpg", &record);
+    ASSERT_NE(newer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(QByteArray(record.cFileName), "x.jpg");
+    EXPECT_EQ(FindNextFileA(older, &record), 0);
+    EXPECT_EQ(FindNextFileA(newer, &record), 0);
+    EXPECT_EQ(FindClose(older), 1) << "an ended search still closes";
+    EXPECT_EQ(FindClose(newer), 1);
+    EXPECT_EQ(OpenSearchCount(), 0);
+}
+
 TEST_F(FindFile, SearchesThatCannotStartGiveTheInvalidHandle)
 {
     WIN32_FIND_DATAA record;
