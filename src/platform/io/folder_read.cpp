@@ -197,7 +197,7 @@ void FolderRead::lookOne(Entry* entry, bool automatic)
         folder = ::fstatat(folderFd_, entry->name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
     std::unique_lock lock(mutex_);
-    if (looked) entry->st = st;
+    if (looked) entry->st = std::make_unique<struct stat>(st);
     if (automatic) {
         entry->type = looked ? static_cast<unsigned char>(IFTODT(st.st_mode)) : static_cast<unsigned char>(DT_UNKNOWN);
         entry->leadsToFolder = folder;

@@ -32,7 +32,7 @@ public:
         // The lstat, once one was taken: for an unknown kind, or asked for.
         enum State : int { NotLooked, Asked, Looked, LookFailed };
         std::atomic<int> state{NotLooked};
-        struct stat st {};
+        std::unique_ptr<struct stat> st;  // made by the lookup: most entries never need one
     };
 
     // The read of posixFolder under way, or finished within the last moment

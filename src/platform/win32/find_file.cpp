@@ -60,7 +60,7 @@ bool overtaken(const Search& search)
 std::optional<struct stat> known(const Entry& entry)
 {
     const int state = entry.state.load(std::memory_order_acquire);
-    if (state == Entry::Looked) return entry.st;
+    if (state == Entry::Looked) return *entry.st;
     if (state == Entry::LookFailed || entry.type == DT_UNKNOWN || entry.type == DT_REG) return std::nullopt;
     struct stat st {};
     st.st_mode = DTTOIF(entry.type);

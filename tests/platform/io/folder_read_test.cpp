@@ -98,7 +98,8 @@ TEST(FolderRead, AskedLookupsEndWithTheFilesOwnAnswers)
     const FolderRead::Entry* big = entryNamed(*read, "big");
     const FolderRead::Entry* small = entryNamed(*read, "small");
     EXPECT_EQ(big->state.load(), FolderRead::Entry::Looked);
-    EXPECT_EQ(big->st.st_size, 5000);
+    ASSERT_NE(big->st, nullptr);
+    EXPECT_EQ(big->st->st_size, 5000);
     EXPECT_EQ(small->state.load(), FolderRead::Entry::LookFailed);
 }
 
