@@ -40,10 +40,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quelmaro.quelmaro"));
     qm::RegisterFileSystemObject();
-    // Waits on a drive end with the window, so closing never waits on one.
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { qm::io::windowClosing(); });
 
     qm::ExplorerForm window;
+    // Waits on a drive end with the window, so closing never waits on one.
+    qm::io::endWaitsWithWindow(window.form.widget());
     window.Show();
     qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
     if (!line.path.isEmpty()) window.OpenStartPath(line.path);

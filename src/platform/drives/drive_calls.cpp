@@ -49,7 +49,8 @@ std::optional<struct stat> lookUp(const QByteArray& path, bool follow)
         lookup->completion.finish();
     });
     const io::Waited waited = io::waitFor(lookup->completion, {io::Strand::Browse, false, kDriveDeadlineMs});
-    if (waited == io::Waited::TimedOut) stalled().insert(key, lookup);
+    // A lookup cut short by AtOnceOnly says nothing of the drive.
+    if (waited == io::Waited::TimedOut && !io::AtOnceOnly::active()) stalled().insert(key, lookup);
     if (waited != io::Waited::Done || lookup->result != 0) return std::nullopt;
     return lookup->st;
 }

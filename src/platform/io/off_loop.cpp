@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ constexpr int kSliceMs = 16;
 
 std::array<uint64_t, 2> moves{};
 bool closed = false;
+int atOnceOnly = 0;
 
 uint64_t& movesOf(Strand strand) { return moves[strand == Strand::Browse ? 0 : 1]; }
 
@@ -41,7 +43,25 @@ private:
     bool shown_;
 };
 
+class CloseWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) windowClosing();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+AtOnceOnly::AtOnceOnly() { ++atOnceOnly; }
+AtOnceOnly::~AtOnceOnly() { --atOnceOnly; }
+bool AtOnceOnly::active() { return atOnceOnly > 0; }
+
+void endWaitsWithWindow(QObject* window) { window->installEventFilter(new CloseWatch(window)); }
 
 void moveOn(Strand strand) { ++movesOf(strand); }
 
@@ -70,6 +90,7 @@ Waited waitFor(const std::function<bool(int ms)>& ready, const WaitRules& rules)
 {
     if (closed) return Waited::Overtaken;
     if (ready(kQuickMs)) return Waited::Done;
+    if (atOnceOnly > 0) return Waited::TimedOut;
     const uint64_t at = movesOf(rules.strand);
     const QDeadlineTimer deadline =
         rules.deadlineMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(std::max(0, rules.deadlineMs - kQuickMs));

@@ -7,6 +7,8 @@
 
 #include "platform/io/io_threads.h"
 
+#include <QObject>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,20 @@ uint64_t movesSoFar(Strand strand);
 // The window is closing: every wait is overtaken, and none waits again.
 void windowClosing();
 bool windowClosed();
+// Calls windowClosing() when window is closed (any QObject that gets the close event).
+void endWaitsWithWindow(QObject* window);
+
+// While one is alive, waits give up after the first moment (TimedOut): for
+// work the user has not asked for, such as reading ahead, which must never
+// hold up the window.
+class AtOnceOnly {
+public:
+    AtOnceOnly();
+    ~AtOnceOnly();
+    AtOnceOnly(const AtOnceOnly&) = delete;
+    AtOnceOnly& operator=(const AtOnceOnly&) = delete;
+    static bool active();
+};
 
 struct WaitRules {
     Strand strand = Strand::Browse;

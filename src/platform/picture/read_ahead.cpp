@@ -3,6 +3,7 @@
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
 #include "platform/io/io_threads.h"
+#include "platform/io/off_loop.h"
 #include "platform/picture/decoder_client.h"
 #include "platform/picture/format_hint.h"
 #include "platform/picture/load_picture.h"
@@ -38,6 +39,8 @@ struct ReadAhead {
         if (selected <= 0) return;
         if (lastSelected > 0 && selected != lastSelected) travel = selected > lastSelected ? 1 : -1;
         lastSelected = selected;
+        // A path that its drive does not resolve at once is not read ahead.
+        const io::AtOnceOnly atOnce;
         for (int index : decoder::readAheadOrder(selected, source.count(), travel)) {
             try {
                 const std::optional<QByteArray> posix = drives::toPosix(source.pathAt(index));

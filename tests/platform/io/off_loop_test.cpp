@@ -104,6 +104,30 @@ TEST(OffLoop, ACallPastItsDeadlineIsGivenUpAndItsLateResultDropped)
     while (!finished->load()) std::this_thread::sleep_for(1ms);
 }
 
+// Reading ahead asks only what a drive answers at once, and runs no event meanwhile.
+TEST(OffLoop, WorkNobodyAskedForGivesUpAtOnce)
+{
+    const test::Watchdog watchdog("a call under AtOnceOnly");
+    auto gate = std::make_shared<Gate>();
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    Waited how = Waited::Done;
+    {
+        const AtOnceOnly atOnce;
+        offLoop(
+            [gate] {
+                gate->waitOpen();
+                return 0;
+            },
+            {Strand::Browse, true, -1}, &how);
+    }
+    EXPECT_EQ(how, Waited::TimedOut);
+    EXPECT_FALSE(timerRan);
+    EXPECT_FALSE(AtOnceOnly::active());
+    gate->open = true;
+    QCoreApplication::processEvents();
+}
+
 TEST(IoThreads, AStalledCallHoldsBackNoOther)
 {
     const test::Watchdog watchdog("a call behind a stalled one");
