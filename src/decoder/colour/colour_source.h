@@ -19,6 +19,9 @@ struct Nclx {
 struct ColourSource {
     QByteArray icc;
     std::optional<Nclx> nclx;
+    // For PQ: the brightest the picture gets, in cd/m², as its file states it (HEIF/AVIF clli or mdcv,
+    // JPEG XL's intensity target); 0 when it does not.
+    double peakNits = 0;
     // Cmyk: the picture's four bytes are C, M, Y, K for its CMYK profile, not
     // RGB; InvertedCmyk: the same as Adobe writes them, 255 for no ink.
     enum class Pixels { Rgb, Cmyk, InvertedCmyk };

@@ -1,6 +1,7 @@
 #include "decoder/colour/convert_colours.h"
 
 #include "decoder/colour/cmyk_colours.h"
+#include "decoder/colour/hdr_light.h"
 #include "decoder/colour/lcms_handles.h"
 #include "decoder/colour/nclx_profile.h"
 #include "decoder/colour/opened_profile.h"
@@ -64,6 +65,10 @@ QImage toTargetColours(QImage image, const ColourSource& source, const ColourTar
     const LcmsContext context = quietContext();
     if (!context) return unconverted(std::move(image));
     if (source.pixels != ColourSource::Pixels::Rgb) return cmykToRgb(context.get(), image, source, target);
+    if (source.nclx && isHdr(*source.nclx)) {
+        image = hdrToDisplay(image, source);
+        if (image.isNull()) return {};
+    }
     Profile from = sourceProfile(context.get(), source);
     const bool gray = from && cmsGetColorSpace(from.get()) == cmsSigGrayData;
     if (from && !gray && cmsGetColorSpace(from.get()) != cmsSigRgbData) from.reset();  // CMYK pixels are RGB by now

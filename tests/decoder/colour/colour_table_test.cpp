@@ -137,8 +137,9 @@ TEST(ColourTable, AvifNclxBoxesConvertFromTheirPrimariesAndTransfer)
     // BT.2020 with a linear transfer: its white stays white, its mid grey brightens as linear light does.
     const Decoded linear = decode(avif(qRgb(55, 55, 55), "9/8/0"), "avif", {});
     EXPECT_TRUE(near(linear.converted, qRgb(130, 130, 130), 3));
-    // PQ: the reference white (203 cd/m², code 148) becomes white, brighter clips, dark stays dark.
-    EXPECT_TRUE(near(decode(avif(qRgb(148, 148, 148), "9/16/0"), "avif", {}).converted, qRgb(255, 255, 255), 4));
+    // PQ: the reference white (203 cd/m², code 148) is past the roll-off's knee, the peak (1000 cd/m²
+    // unless the file says otherwise) and brighter become white, dark stays dark.
+    EXPECT_TRUE(near(decode(avif(qRgb(148, 148, 148), "9/16/0"), "avif", {}).converted, qRgb(229, 229, 229), 4));
     EXPECT_TRUE(near(decode(avif(qRgb(230, 230, 230), "9/16/0"), "avif", {}).converted, qRgb(255, 255, 255), 0));
     EXPECT_LT(qRed(decode(avif(qRgb(60, 60, 60), "9/16/0"), "avif", {}).converted), 60);
     // HLG: its 75 % signal (191) is the reference white.
