@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <libheif/heif.h>
+
+#include <cstring>
+
 namespace qm::test {
 namespace {
 
@@ -81,6 +85,59 @@ TEST(NclxColours, LosslessAvifsShowTheColoursTheirCodesName)
         ASSERT_FALSE(avif.isEmpty());
         expectPatches(decoded(avif, "avif"), file);
     }
+}
+
+// heif-enc writes no nclx box: libheif's own encoder, lossless 4:4:4 RGB, with the codes and a clli box.
+QByteArray heicWithNclx(const QImage& source, const NclxFile& file)
+{
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    heif_image* image = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    nclx->color_primaries = heif_color_primaries(file.primaries);
+    nclx->transfer_characteristics = heif_transfer_characteristics(file.transfer);
+    nclx->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(image, nclx);
+    const heif_content_light_level levels{uint16_t(file.peakNits), 100};
+    heif_image_set_content_light_level(image, &levels);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossless(encoder, 1);
+    heif_encoder_set_parameter_string(encoder, "chroma", "444");
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->output_nclx_profile = nclx;
+    options->macOS_compatibility_workaround_no_nclx_profile = 0;  // on by default: no nclx box at all
+    heif_image_handle* handle = nullptr;
+    EXPECT_EQ(heif_context_encode_image(context, image, encoder, options, &handle).code, heif_error_Ok);
+    QByteArray bytes;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* userdata) {
+                           static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                       }};
+    EXPECT_EQ(heif_context_write(context, &writer, &bytes).code, heif_error_Ok);
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    heif_nclx_color_profile_free(nclx);
+    heif_image_release(image);
+    return bytes;
+}
+
+TEST(NclxColours, HeicPqTakesItsPeakFromItsLightLevels)
+{
+    const NclxFile& file = kFiles[std::size(kFiles) - 1];
+    ASSERT_EQ(file.peakNits, 4000);
+    QImage patches;
+    patches.loadFromData(patchesPng(kHdrPatches), "png");
+    expectPatches(decoded(heicWithNclx(patches, file), "heic"), file);
 }
 
 TEST(NclxColours, JpegXlPqTakesItsPeakFromTheIntensityTarget)
