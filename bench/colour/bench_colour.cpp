@@ -1,0 +1,162 @@
+// The decoder's colour work per picture, in process, on one display profile
+// (Display P3) kept across pictures as the decoder keeps one per profile message.
+//
+//   figure colour_jpeg_24mp_adobe_rgb_us  converting the preview of a 24 MP Adobe RGB
+//                                         JPEG to the display, median, in µs
+//   figure colour_png_cicp_us             reading a PNG's cICP chunk (Display P3 codes)
+//                                         and converting its preview, median, in µs
+//   figure cmyk_<flags>_ms                lcms2 converting the ink values of a 24 MP CMYK
+//                                         JPEG at the DCT scale its preview decodes at
+//                                         (1/8: 750 x 500) with these transform flags,
+//                                         transform made each time, median
+//   figure cmyk_<flags>_error             the largest difference, in levels, from lcms2
+//                                         without table optimisation over a 17-point
+//                                         grid of every ink
+// The CMYK figures are given for the test suite's CMYK profile and, when installed,
+// Ghostscript's default CMYK profile (a SWOP-like press).
+#include "../picture/jpeg_files.h"
+#include "../support/timing.h"
+#include "decoder/colour/convert_colours.h"
+#include "decoder/colour/file_colours.h"
+#include "decoder/decode_picture.h"
+#include "support/colour_files.h"
+#include "support/encode_by_tool.h"
+#include "support/test_profiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using qm::bench::median;
+using qm::bench::ms;
+
+const QSize kPreviewBox(393, 281);
+
+double medianUs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(1000 * ms(work));
+    return median(times);
+}
+
+QImage preview(const QByteArray& file, const char* suffix, qm::ColourSource* source)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return qm::decodePictureInOwnColours(&buffer, kPreviewBox, suffix, source);
+}
+
+std::vector<uchar> inkGrid()
+{
+    std::vector<uchar> inks;
+    for (int c = 0; c < 17; ++c)
+        for (int m = 0; m < 17; ++m)
+            for (int y = 0; y < 17; ++y)
+                for (int k = 0; k < 17; ++k)
+                    for (int v : {c, m, y, k}) inks.push_back(uchar(std::min(255, v * 16)));
+    return inks;
+}
+
+std::vector<uchar> converted(cmsHTRANSFORM transform, const std::vector<uchar>& inks)
+{
+    std::vector<uchar> rgb(inks.size() / 4 * 3);
+    cmsDoTransform(transform, inks.data(), rgb.data(), cmsUInt32Number(inks.size() / 4));
+    return rgb;
+}
+
+void cmykFigures(const char* name, const QByteArray& icc)
+{
+    cmsHPROFILE cmyk = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE display = cmsOpenProfileFromMem(qm::test::displayP3Profile().constData(),
+                                                cmsUInt32Number(qm::test::displayP3Profile().size()));
+    if (!cmyk || !display) return;
+    const auto transform = [&](cmsUInt32Number flags) {
+        return cmsCreateTransform(cmyk, TYPE_CMYK_8, display, TYPE_RGB_8, INTENT_PERCEPTUAL, flags);
+    };
+    const std::vector<uchar> grid = inkGrid();
+    cmsHTRANSFORM exact = transform(cmsFLAGS_NOOPTIMIZE);
+    const std::vector<uchar> reference = converted(exact, grid);
+    cmsDeleteTransform(exact);
+    std::vector<uchar> preview(size_t(750) * 500 * 4);
+    for (size_t i = 0; i < preview.size(); ++i) preview[i] = uchar((i * 2654435761u) >> 24);
+    const struct {
+        const char* name;
+        cmsUInt32Number flags;
+    } flags[] = {{"default", 0}, {"highres", cmsFLAGS_HIGHRESPRECALC}, {"nooptimize", cmsFLAGS_NOOPTIMIZE}};
+    for (const auto& f : flags) {
+        const double time = median([&] {
+            std::vector<double> times;
+            for (int i = 0; i < 7; ++i)
+                times.push_back(ms([&] {
+                    cmsHTRANSFORM t = transform(f.flags);
+                    converted(t, preview);
+                    cmsDeleteTransform(t);
+                }));
+            return times;
+        }());
+        cmsHTRANSFORM t = transform(f.flags);
+        const std::vector<uchar> got = converted(t, grid);
+        cmsDeleteTransform(t);
+        int error = 0;
+        for (size_t i = 0; i < got.size(); ++i) error = std::max(error, std::abs(int(got[i]) - int(reference[i])));
+        std::printf("figure cmyk_%s_%s_ms %.1f\n", name, f.name, time);
+        std::printf("figure cmyk_%s_%s_error %d\n", name, f.name, error);
+    }
+    cmsCloseProfile(cmyk);
+    cmsCloseProfile(display);
+}
+
+int run()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path()) + "/24mp.jpg";
+    if (!qm::bench::writeJpeg(path, 6000, 4000, false)) return 1;
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray jpeg = qm::test::jpegWithIcc(file.readAll(), qm::test::adobeRgbProfile());
+    const qm::ColourTarget display{qm::test::displayP3Profile()};
+
+    qm::ColourSource jpegSource;
+    const QImage jpegPreview = preview(jpeg, "jpg", &jpegSource);
+    const double jpegUs = medianUs(51, [&] { qm::toTargetColours(jpegPreview, jpegSource, display); });
+
+    QImage flat(kPreviewBox, QImage::Format_RGB32);
+    flat.fill(qRgb(200, 120, 60));
+    const char codes[4] = {12, 13, 0, 1};
+    const QByteArray png = qm::test::pngWithChunks(qm::test::encoded(flat, "png"), qm::test::pngChunk("cICP", QByteArray(codes, 4)));
+    qm::ColourSource pngSource;
+    const QImage pngPreview = preview(png, "png", &pngSource);
+    const double pngUs = medianUs(51, [&] {
+        QBuffer buffer;
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        const qm::ColourSource source = qm::fileColourSource("png", &buffer, 0).value_or(qm::ColourSource{});
+        qm::toTargetColours(pngPreview, source, display);
+    });
+    std::printf("figure colour_jpeg_24mp_adobe_rgb_us %.0f\n", jpegUs);
+    std::printf("figure colour_png_cicp_us %.0f\n", pngUs);
+    cmykFigures("test_profile", qm::test::cmykProfile());
+    QFile ghostscript(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    if (ghostscript.open(QIODevice::ReadOnly)) cmykFigures("ghostscript", ghostscript.readAll());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    return run();
+}
