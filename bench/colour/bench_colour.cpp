@@ -5,13 +5,13 @@
 //                                         JPEG to the display, median, in µs
 //   figure colour_png_cicp_us             reading a PNG's cICP chunk (Display P3 codes)
 //                                         and converting its preview, median, in µs
-//   figure cmyk_<flags>_ms                lcms2 converting the ink values of a 24 MP CMYK
-//                                         JPEG at the DCT scale its preview decodes at
-//                                         (1/8: 750 x 500) with these transform flags,
-//                                         transform made each time, median
+//   figure cmyk_<flags>_ms                lcms2 making a transform with these flags and
+//                                         converting the ink values of a 24 MP CMYK JPEG at
+//                                         the DCT scale its preview decodes at (1/8:
+//                                         750 x 500), median; _made_ms: the making alone
 //   figure cmyk_<flags>_error             the largest difference, in levels, from lcms2
-//                                         without table optimisation over a 17-point
-//                                         grid of every ink
+//                                         without table optimisation over 2^18 inks
+//                                         spread at random
 // The CMYK figures are given for the test suite's CMYK profile and, when installed,
 // Ghostscript's default CMYK profile (a SWOP-like press).
 #include "../picture/jpeg_files.h"
@@ -20,7 +20,6 @@
 #include "decoder/colour/file_colours.h"
 #include "decoder/decode_picture.h"
 #include "support/colour_files.h"
-#include "support/encode_by_tool.h"
 #include "support/test_profiles.h"
 
 #include <QBuffer>
@@ -57,14 +56,15 @@ QImage preview(const QByteArray& file, const char* suffix, qm::ColourSource* sou
     return qm::decodePictureInOwnColours(&buffer, kPreviewBox, suffix, source);
 }
 
-std::vector<uchar> inkGrid()
+// Inks spread over the whole range, off any table's grid.
+std::vector<uchar> inkSample()
 {
-    std::vector<uchar> inks;
-    for (int c = 0; c < 17; ++c)
-        for (int m = 0; m < 17; ++m)
-            for (int y = 0; y < 17; ++y)
-                for (int k = 0; k < 17; ++k)
-                    for (int v : {c, m, y, k}) inks.push_back(uchar(std::min(255, v * 16)));
+    std::vector<uchar> inks(size_t(4) << 18);
+    uint32_t state = 12345;
+    for (uchar& ink : inks) {
+        state = state * 1664525u + 1013904223u;
+        ink = uchar(state >> 24);
+    }
     return inks;
 }
 
@@ -84,7 +84,7 @@ void cmykFigures(const char* name, const QByteArray& icc)
     const auto transform = [&](cmsUInt32Number flags) {
         return cmsCreateTransform(cmyk, TYPE_CMYK_8, display, TYPE_RGB_8, INTENT_PERCEPTUAL, flags);
     };
-    const std::vector<uchar> grid = inkGrid();
+    const std::vector<uchar> grid = inkSample();
     cmsHTRANSFORM exact = transform(cmsFLAGS_NOOPTIMIZE);
     const std::vector<uchar> reference = converted(exact, grid);
     cmsDeleteTransform(exact);
@@ -93,18 +93,18 @@ void cmykFigures(const char* name, const QByteArray& icc)
     const struct {
         const char* name;
         cmsUInt32Number flags;
-    } flags[] = {{"default", 0}, {"highres", cmsFLAGS_HIGHRESPRECALC}, {"nooptimize", cmsFLAGS_NOOPTIMIZE}};
+    } flags[] = {{"default", 0}, {"highres", cmsFLAGS_HIGHRESPRECALC}, {"nooptimize", cmsFLAGS_NOOPTIMIZE},
+                   {"grid33", cmsFLAGS_GRIDPOINTS(33)}};
     for (const auto& f : flags) {
-        const double time = median([&] {
-            std::vector<double> times;
-            for (int i = 0; i < 7; ++i)
-                times.push_back(ms([&] {
-                    cmsHTRANSFORM t = transform(f.flags);
-                    converted(t, preview);
-                    cmsDeleteTransform(t);
-                }));
-            return times;
-        }());
+        std::vector<double> made, used;
+        for (int i = 0; i < 7; ++i) {
+            cmsHTRANSFORM t = nullptr;
+            made.push_back(ms([&] { t = transform(f.flags); }));
+            used.push_back(ms([&] { converted(t, preview); }));
+            cmsDeleteTransform(t);
+        }
+        const double time = median(made) + median(used);
+        std::printf("figure cmyk_%s_%s_made_ms %.1f\n", name, f.name, median(made));
         cmsHTRANSFORM t = transform(f.flags);
         const std::vector<uchar> got = converted(t, grid);
         cmsDeleteTransform(t);
@@ -134,7 +134,11 @@ int run()
     QImage flat(kPreviewBox, QImage::Format_RGB32);
     flat.fill(qRgb(200, 120, 60));
     const char codes[4] = {12, 13, 0, 1};
-    const QByteArray png = qm::test::pngWithChunks(qm::test::encoded(flat, "png"), qm::test::pngChunk("cICP", QByteArray(codes, 4)));
+    QByteArray plain;
+    QBuffer out(&plain);
+    out.open(QIODevice::WriteOnly);
+    flat.save(&out, "png");
+    const QByteArray png = qm::test::pngWithChunks(plain, qm::test::pngChunk("cICP", QByteArray(codes, 4)));
     qm::ColourSource pngSource;
     const QImage pngPreview = preview(png, "png", &pngSource);
     const double pngUs = medianUs(51, [&] {
