@@ -3,6 +3,8 @@
 // empty: the picture is untagged, which is taken as sRGB.
 #pragma once
 
+#include "decoder/colour/colour_target.h"  // IWYU pragma: export
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -28,11 +30,6 @@ struct ColourSource {
     Pixels pixels = Pixels::Rgb;
 
     bool untagged() const { return icc.isEmpty() && !nclx; }
-};
-
-// What the pictures are converted to: the display's ICC profile; empty for sRGB.
-struct ColourTarget {
-    QByteArray icc;
 };
 
 }  // namespace qm
