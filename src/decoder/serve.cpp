@@ -115,7 +115,7 @@ private:
     {
         QByteArray icc;
         if (fd >= 0) {
-            icc = readSealed(fd, kLargestDisplayProfileBytes).value_or(QByteArray());
+            icc = readSealed(fd, kLargestProfileBytes).value_or(QByteArray());
             ::close(fd);
         }
         // One target for every picture until the next profile: it keeps the transforms made to it.

@@ -39,7 +39,7 @@ QImage cmykToRgb(const QImage& cmyk, const ColourSource& source, const ColourTar
 {
     if (cmyk.format() != kCmykFormat) return {};
     const bool inverted = source.pixels == ColourSource::Pixels::InvertedCmyk;
-    const ColourTransforms::Key key{source.icc, inverted ? 1u : 0u};
+    const ColourTransforms::Key key{ColourTransforms::profileKey(source.icc), inverted ? 1u : 0u};
     const auto made = target.transforms->transform(key, [&](cmsContext context, cmsHPROFILE display, cmsHPROFILE srgb) {
         ColourTransforms::Made m;
         const Profile from = cmykProfile(context, source.icc);

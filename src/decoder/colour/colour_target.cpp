@@ -2,6 +2,8 @@
 
 #include "decoder/colour/opened_profile.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace qm {
@@ -13,6 +15,11 @@ constexpr size_t kKept = 8;  // a folder's pictures come from a few cameras and 
 }  // namespace
 
 ColourTransforms::ColourTransforms(const QByteArray& displayIcc) : displayIcc_(displayIcc) {}
+
+QByteArray ColourTransforms::profileKey(const QByteArray& icc)
+{
+    return QCryptographicHash::hash(icc, QCryptographicHash::Sha256);
+}
 
 std::shared_ptr<const ColourTransforms::Made> ColourTransforms::transform(const Key& key, const Maker& make)
 {

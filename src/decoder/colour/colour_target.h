@@ -24,12 +24,14 @@ public:
         Transform transform;
         bool grey = false;
     };
-    // The source's colours: its profile's bytes, or anything naming its colours alike; variant: what else
-    // makes another transform (pixel formats).
+    // The source's colours: profileKey() of its profile, or anything naming its colours alike; variant: what
+    // else makes another transform (pixel formats).
     struct Key {
         QByteArray source;
         uint32_t variant = 0;
     };
+    // A profile's digest: a kept key holds no profile, which may be as large as 64 MiB.
+    static QByteArray profileKey(const QByteArray& icc);
     // display: null when the display is sRGB (or its profile cannot be converted to); srgb: lcms2's own.
     using Maker = std::function<Made(cmsContext context, cmsHPROFILE display, cmsHPROFILE srgb)>;
 

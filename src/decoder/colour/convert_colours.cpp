@@ -16,10 +16,10 @@ namespace {
 // when it is sRGB.
 QByteArray sourceKey(const ColourSource& source)
 {
-    if (!source.icc.isEmpty()) return source.icc;
+    if (!source.icc.isEmpty()) return ColourTransforms::profileKey(source.icc);
     if (!source.nclx || isSrgb(*source.nclx)) return {};
-    // No profile is shorter than its 128-byte header, so this names none.
-    return QByteArray("nclx ") + QByteArray::number(source.nclx->primaries) + ' ' +
+    // Longer than a digest: this names no profile.
+    return QByteArray("nclx codes of primaries and transfer: ") + QByteArray::number(source.nclx->primaries) + ' ' +
            QByteArray::number(source.nclx->transfer);
 }
 

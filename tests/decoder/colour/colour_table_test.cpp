@@ -5,6 +5,7 @@
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
+#include "decoder/colour/profile_limits.h"
 #include "decoder/decode_picture.h"
 #include "colour_checks.h"
 #include "../jpeg/progressive_jpeg.h"
@@ -29,6 +30,15 @@ namespace qm::test {
 namespace {
 
 constexpr int kSide = 256;
+
+// The profile with zeros after its tags, to the size given, which its header then declares.
+QByteArray padded(const QByteArray& icc, qint64 bytes)
+{
+    QByteArray big = icc + QByteArray(qsizetype(bytes) - icc.size(), '\0');
+    const auto size = quint32(bytes);
+    for (int i = 0; i < 4; ++i) big[i] = char(size >> (24 - 8 * i));
+    return big;
+}
 
 QImage flat(QRgb colour, const QByteArray& icc = {})
 {
@@ -214,7 +224,8 @@ TEST(HostileProfiles, LeaveThePictureAsItIs)
     cmsSaveProfileToMem(link, deviceLink.data(), &bytes);
     cmsCloseProfile(link);
     const QByteArray hostile[] = {
-        adobe.left(adobe.size() / 2), lying, tagCount, QByteArray(4096, 'x'), QByteArray(9 << 20, '\0'), deviceLink,
+        adobe.left(adobe.size() / 2), lying, tagCount, QByteArray(4096, 'x'), padded(adobe, kLargestProfileBytes + 1),
+        deviceLink,
     };
     for (const QByteArray& icc : hostile) {
         ColourSource source;
@@ -223,6 +234,34 @@ TEST(HostileProfiles, LeaveThePictureAsItIs)
         ColourTarget display{icc};
         EXPECT_EQ(toTargetColours(picture, {}, display), picture) << "as the display's " << icc.size();
     }
+}
+
+// Printer and camera profiles with large tables pass 8 MiB: a 10 MiB one is taken from every reader and as
+// the display's.
+TEST(LargeProfiles, AreTakenFromEveryReaderAndAsTheDisplays)
+{
+    const QByteArray big = padded(adobeRgbProfile(), qint64{10} << 20);
+    const QRgb stored = qRgb(200, 50, 50);
+    const QImage plainImage = flat(stored);
+    const struct {
+        const char* suffix;
+        QByteArray file;
+    } files[] = {
+        {"jpg", jpegWithIcc(encoded(plainImage, "jpeg"), big)},
+        {"png", pngWithChunks(encoded(plainImage, "png"), iccpChunk(big))},
+        {"tif", flatTiff(stored, QSize(kSide, kSide), big, TiffOrder::Little)},
+        {"webp", webpWithIcc(losslessWebp(plainImage), QSize(kSide, kSide), big)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.suffix);
+        const Decoded decoded = decode(f.file, f.suffix, {});
+        EXPECT_TRUE(near(decoded.converted, lcmsConverted(adobeRgbProfile(), {}, decoded.own)));
+        EXPECT_NE(decoded.converted, decoded.own);
+    }
+    const QImage picture = plainImage;
+    EXPECT_TRUE(near(toTargetColours(picture, {}, ColourTarget(big)).pixel(0, 0),
+                     lcmsConverted({}, adobeRgbProfile(), stored)))
+        << "as the display's";
 }
 
 // Files whose colours our own readers take from their bytes: a PNG's colour
@@ -345,7 +384,7 @@ const HostileChunk kHostileChunks[] = {
     {"iCCP cut short", [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(adobeRgbProfile()).left(200)); },
      none},
     {"iCCP inflating past the largest profile",
-     [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(adobeRgbProfile() + QByteArray(9 << 20, '\0'))); },
+     [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(padded(adobeRgbProfile(), kLargestProfileBytes + 1))); },
      none},
     {"iCCP by an unknown method", [] { return pngChunk("iCCP", QByteArray("p\0\1", 3) + deflated(adobeRgbProfile())); },
      none},
