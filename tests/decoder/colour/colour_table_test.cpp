@@ -321,6 +321,10 @@ struct OwnBytesCase {
 const OwnBytesCase kOwnBytesCases[] = {
     {"png gAMA alone: sRGB primaries", "png", [] { return pngWithChunks(plainPng(kStored), gama(1.8)); },
      [] { return d65Profile(kSrgbPrimaries, 1.8); }},
+    {"png gAMA at its lower bound", "png", [] { return pngWithChunks(plainPng(kStored), pngChunk("gAMA", be32(1000000))); },
+     [] { return d65Profile(kSrgbPrimaries, 0.1); }},
+    {"png gAMA at its upper bound", "png", [] { return pngWithChunks(plainPng(kStored), pngChunk("gAMA", be32(10000))); },
+     [] { return d65Profile(kSrgbPrimaries, 10); }},
     {"png cHRM and gAMA", "png",
      [] { return pngWithChunks(plainPng(kStored), chrm(kD65White, kAdobePrimaries) + gama(2.2)); },
      [] { return d65Profile(kAdobePrimaries, 2.2); }},
@@ -393,6 +397,9 @@ const HostileChunk kHostileChunks[] = {
     {"gAMA 0", [] { return pngChunk("gAMA", be32(0)); }, none},
     {"gAMA of five bytes", [] { return pngChunk("gAMA", be32(55556) + '\0'); }, none},
     {"gAMA far out of range", [] { return pngChunk("gAMA", be32(1)); }, none},
+    // The exponent from stored value to linear light: 100000 / the chunk's number, 1/10 to 10.
+    {"gAMA just under its lower bound", [] { return pngChunk("gAMA", be32(1000001)); }, none},
+    {"gAMA just over its upper bound", [] { return pngChunk("gAMA", be32(9999)); }, none},
     {"cHRM white point with y 0", [] { return chrm({0.3127, 0}, kSrgbPrimaries); }, none},
     {"cHRM primaries on one point", [] { return chrm(kD65White, {{0.3, 0.6}, {0.3, 0.6}, {0.3, 0.6}}); }, none},
     {"cHRM past the diagram", [] { return chrm(kD65White, {{0.9, 0.6}, {0.3, 0.6}, {0.15, 0.06}}); }, none},
