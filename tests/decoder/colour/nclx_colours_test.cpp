@@ -6,14 +6,12 @@
 #include "decoder/colour/convert_colours.h"
 #include "colour_checks.h"
 #include "support/encode_by_tool.h"
+#include "support/heif_by_libheif.h"
 
 #include <QRgba64>
 
 #include <gtest/gtest.h>
 
-#include <libheif/heif.h>
-
-#include <cstring>
 
 namespace qm::test {
 namespace {
@@ -90,14 +88,7 @@ TEST(NclxColours, LosslessAvifsShowTheColoursTheirCodesName)
 // heif-enc writes no nclx box: libheif's own encoder, lossless 4:4:4 RGB, with the codes and a clli box.
 QByteArray heicWithNclx(const QImage& source, const NclxFile& file)
 {
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    heif_image* image = nullptr;
-    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_image* image = heifRgbImage(source);
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
     nclx->color_primaries = heif_color_primaries(file.primaries);
     nclx->transfer_characteristics = heif_transfer_characteristics(file.transfer);
@@ -116,12 +107,8 @@ QByteArray heicWithNclx(const QImage& source, const NclxFile& file)
     options->macOS_compatibility_workaround_no_nclx_profile = 0;  // on by default: no nclx box at all
     heif_image_handle* handle = nullptr;
     EXPECT_EQ(heif_context_encode_image(context, image, encoder, options, &handle).code, heif_error_Ok);
-    QByteArray bytes;
-    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* userdata) {
-                           static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
-                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-                       }};
-    EXPECT_EQ(heif_context_write(context, &writer, &bytes).code, heif_error_Ok);
+    const QByteArray bytes = heifContextBytes(context);
+    EXPECT_FALSE(bytes.isEmpty());
     heif_image_handle_release(handle);
     heif_encoding_options_free(options);
     heif_encoder_release(encoder);
