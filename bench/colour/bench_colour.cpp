@@ -43,8 +43,8 @@ const QSize kPreviewBox(393, 281);
 
 double medianUs(int runs, const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(1000 * ms(work));
+    std::vector<double> times(static_cast<size_t>(runs));
+    for (double& time : times) time = 1000 * ms(work);
     return median(times);
 }
 
@@ -96,11 +96,11 @@ void cmykFigures(const char* name, const QByteArray& icc)
     } flags[] = {{"default", 0}, {"highres", cmsFLAGS_HIGHRESPRECALC}, {"nooptimize", cmsFLAGS_NOOPTIMIZE},
                    {"grid33", cmsFLAGS_GRIDPOINTS(33)}};
     for (const auto& f : flags) {
-        std::vector<double> made, used;
-        for (int i = 0; i < 7; ++i) {
+        std::vector<double> made(7), used(7);
+        for (size_t i = 0; i < made.size(); ++i) {
             cmsHTRANSFORM t = nullptr;
-            made.push_back(ms([&] { t = transform(f.flags); }));
-            used.push_back(ms([&] { converted(t, preview); }));
+            made[i] = ms([&] { t = transform(f.flags); });
+            used[i] = ms([&] { converted(t, preview); });
             cmsDeleteTransform(t);
         }
         const double time = median(made) + median(used);

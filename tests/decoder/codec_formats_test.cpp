@@ -80,7 +80,7 @@ QByteArray heifWritten(const HeifPicture& picture)
         heif_image_handle_release(thumbHandle);
         heif_image_release(small);
     }
-    const QByteArray bytes = heifContextBytes(context);
+    QByteArray bytes = heifContextBytes(context);
     EXPECT_FALSE(bytes.isEmpty());
     heif_image_handle_release(handle);
     heif_image_release(primary);

@@ -258,8 +258,7 @@ TEST(LargeProfiles, AreTakenFromEveryReaderAndAsTheDisplays)
         EXPECT_TRUE(near(decoded.converted, lcmsConverted(adobeRgbProfile(), {}, decoded.own)));
         EXPECT_NE(decoded.converted, decoded.own);
     }
-    const QImage picture = plainImage;
-    EXPECT_TRUE(near(toTargetColours(picture, {}, ColourTarget(big)).pixel(0, 0),
+    EXPECT_TRUE(near(toTargetColours(plainImage, {}, ColourTarget(big)).pixel(0, 0),
                      lcmsConverted({}, adobeRgbProfile(), stored)))
         << "as the display's";
 }

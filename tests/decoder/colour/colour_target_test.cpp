@@ -79,7 +79,7 @@ TEST(ColourTarget, InkValuesAndInvertedOnesOfOneProfileKeepTheirOwnTransforms)
     const uchar ink[4] = {0, 100, 200, 30};
     QImage cmyk(4, 4, kCmykFormat);
     for (int y = 0; y < cmyk.height(); ++y)
-        for (int x = 0; x < cmyk.width(); ++x) std::memcpy(cmyk.scanLine(y) + 4 * x, ink, 4);
+        for (int x = 0; x < cmyk.width(); ++x) std::memcpy(cmyk.scanLine(y) + qsizetype(4) * x, ink, 4);
     for (const bool inverted : {false, true, false}) {
         SCOPED_TRACE(inverted);
         ColourSource source;

@@ -107,7 +107,7 @@ QByteArray heicWithNclx(const QImage& source, const NclxFile& file)
     options->macOS_compatibility_workaround_no_nclx_profile = 0;  // on by default: no nclx box at all
     heif_image_handle* handle = nullptr;
     EXPECT_EQ(heif_context_encode_image(context, image, encoder, options, &handle).code, heif_error_Ok);
-    const QByteArray bytes = heifContextBytes(context);
+    QByteArray bytes = heifContextBytes(context);
     EXPECT_FALSE(bytes.isEmpty());
     heif_image_handle_release(handle);
     heif_encoding_options_free(options);
