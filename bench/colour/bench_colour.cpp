@@ -5,6 +5,9 @@
 //                                         JPEG to the display, median, in µs
 //   figure colour_png_cicp_us             reading a PNG's cICP chunk (Display P3 codes)
 //                                         and converting its preview, median, in µs
+//   figure colour_pq_preview_us           converting a 16-bit BT.2020 PQ preview of the
+//                                         same size (393 x 281), median, in µs
+//   figure colour_hlg_preview_us          the same for HLG
 //   figure cmyk_<flags>_ms                lcms2 making a transform with these flags and
 //                                         converting the ink values of a 24 MP CMYK JPEG at
 //                                         the DCT scale its preview decodes at (1/8:
@@ -148,7 +151,19 @@ int run()
         const qm::ColourSource source = qm::fileColourSource("png", &buffer, 0).value_or(qm::ColourSource{});
         qm::toTargetColours(pngPreview, source, display);
     });
+    // HDR pictures: PQ and HLG previews at 16 bits, BT.2020, through their curves to sRGB.
+    QImage deep(kPreviewBox, QImage::Format_RGBX64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 160), quint16(y * 230), quint16((x + y) * 97)));
+    const auto hdrUs = [&](uint16_t transfer) {
+        qm::ColourSource source;
+        source.nclx = qm::Nclx{9, transfer};
+        return medianUs(21, [&] { qm::toTargetColours(deep, source, display); });
+    };
     std::printf("figure colour_jpeg_24mp_adobe_rgb_us %.0f\n", jpegUs);
+    std::printf("figure colour_pq_preview_us %.0f\n", hdrUs(16));
+    std::printf("figure colour_hlg_preview_us %.0f\n", hdrUs(18));
     std::printf("figure colour_png_cicp_us %.0f\n", pngUs);
     cmykFigures("test_profile", qm::test::cmykProfile());
     QFile ghostscript(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));

@@ -1,7 +1,5 @@
 #include "decoder/colour/chromaticity_profile.h"
 
-#include <cmath>
-
 namespace qm {
 
 namespace {
@@ -16,11 +14,6 @@ ToneCurve srgbCurve(cmsContext context)
 {
     const cmsFloat64Number p[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     return ToneCurve(cmsBuildParametricToneCurve(context, 4, p));
-}
-
-double srgbEncoded(double linear)
-{
-    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
 }
 
 QByteArray chromaticityProfile(const WhiteAndPrimaries& p, const CurveMaker& curve)

@@ -24,9 +24,8 @@ struct WhiteAndPrimaries {
 constexpr Chromaticity kD65{0.3127, 0.3290};
 constexpr WhiteAndPrimaries kSrgbPrimaries{kD65, {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
 
-// sRGB's curve, from stored value to linear light; and its inverse, in doubles.
+// sRGB's curve, from stored value to linear light.
 ToneCurve srgbCurve(cmsContext context);
-double srgbEncoded(double linear);
 
 // The curve the three channels share, from stored value to linear light; null when it cannot be built.
 using CurveMaker = std::function<ToneCurve(cmsContext)>;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace qm {
@@ -75,7 +77,12 @@ const std::vector<quint16>& srgbLevels()
 {
     static const std::vector<quint16> levels = [] {
         std::vector<quint16> table(kLevels);
-        for (int i = 0; i < kLevels; ++i) table[size_t(i)] = quint16(std::lround(65535 * srgbEncoded(i / 65535.0)));
+        // lcms2 reverses a parametric curve by its own formula, exactly.
+        const LcmsContext context = quietContext();
+        const ToneCurve curve = srgbCurve(context.get());
+        const ToneCurve encode(curve ? cmsReverseToneCurve(curve.get()) : nullptr);
+        for (int i = 0; i < kLevels; ++i)
+            table[size_t(i)] = encode ? quint16(std::lround(65535 * cmsEvalToneCurveFloat(encode.get(), float(i / 65535.0)))) : 0;
         return table;
     }();
     return levels;
@@ -94,6 +101,39 @@ std::vector<float> tabulated(Light light)
     return table;
 }
 
+// Each PQ level's cd/m²; each HLG level's scene light.
+const std::vector<float>& pqLevels()
+{
+    static const std::vector<float> levels = tabulated(pqToNits);
+    return levels;
+}
+
+const std::vector<float>& hlgLevels()
+{
+    static const std::vector<float> levels = tabulated(hlgToScene);
+    return levels;
+}
+
+// For each PQ level, the factor its roll-off scales a pixel by whose brightest channel it is; kept for the
+// last peak asked for, since a folder's HDR pictures mostly share one.
+std::shared_ptr<const std::vector<float>> rollOffScales(double peak)
+{
+    static std::mutex mutex;
+    static double keptPeak = 0;
+    static std::shared_ptr<const std::vector<float>> kept;
+    std::lock_guard lock(mutex);
+    if (!kept || keptPeak != peak) {
+        std::vector<float> scales(kLevels);
+        for (size_t i = 0; i < scales.size(); ++i) {
+            const double nits = pqLevels()[i];
+            scales[i] = nits > 0 ? float(rolledOff(nits, peak) / nits / kReferenceWhiteNits) : 0.0F;
+        }
+        kept = std::make_shared<const std::vector<float>>(std::move(scales));
+        keptPeak = peak;
+    }
+    return kept;
+}
+
 }  // namespace
 
 QImage hdrToDisplay(const QImage& image, const ColourSource& source)
@@ -106,15 +146,8 @@ QImage hdrToDisplay(const QImage& image, const ColourSource& source)
     if (light.isNull()) return {};
     const bool pq = source.nclx->transfer == kPqTransfer;
     const double peak = std::clamp(source.peakNits > 0 ? source.peakNits : kDefaultPqPeakNits, kReferenceWhiteNits, 10000.0);
-    // PQ: each level's cd/m², and the scale its roll-off gives a pixel whose brightest channel it is.
-    // HLG: each level's scene light.
-    const std::vector<float> linear = pq ? tabulated(pqToNits) : tabulated(hlgToScene);
-    const std::vector<float> scale =
-        pq ? tabulated([peak](double code) {
-            const double nits = pqToNits(code);
-            return nits > 0 ? rolledOff(nits, peak) / nits / kReferenceWhiteNits : 0.0;
-        })
-           : std::vector<float>();
+    const std::vector<float>& linear = pq ? pqLevels() : hlgLevels();
+    const std::shared_ptr<const std::vector<float>> scales = pq ? rollOffScales(peak) : nullptr;
     const std::array<double, 3> weights = luminanceWeights(*primaries);
     constexpr double kSystemGamma = 1.2;  // BT.2100's for a 1000 cd/m² display
     for (int y = 0; y < light.height(); ++y) {
@@ -124,7 +157,7 @@ QImage hdrToDisplay(const QImage& image, const ColourSource& source)
             const double r = linear[p.red()], g = linear[p.green()], b = linear[p.blue()];
             double gain;
             if (pq) {
-                gain = scale[std::max({p.red(), p.green(), p.blue()})];
+                gain = (*scales)[std::max({p.red(), p.green(), p.blue()})];
             } else {
                 const double luminance = weights[0] * r + weights[1] * g + weights[2] * b;
                 gain = luminance > 0 ? kHlgDisplayPeakNits / kReferenceWhiteNits *
