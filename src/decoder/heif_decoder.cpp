@@ -171,6 +171,7 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
         heif_error_Ok)
         return {};
     Image planes(decoded, heif_image_release);
+    if (colours) colours->peakNits = heifPeakNits(decoded);
     if (std::optional<QImage> picture = planesToPicture(planes.get(), shown)) return std::move(*picture);
     planes.reset();
     if (!withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), stored))) return {};

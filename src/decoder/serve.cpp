@@ -113,12 +113,13 @@ private:
     // be read leaves them in sRGB.
     void takeProfile(const ProfileMessage& profile, int fd)
     {
-        ColourTarget target;
+        QByteArray icc;
         if (fd >= 0) {
-            target.icc = readSealed(fd, kLargestDisplayProfileBytes).value_or(QByteArray());
+            icc = readSealed(fd, kLargestProfileBytes).value_or(QByteArray());
             ::close(fd);
         }
-        colours_ = std::make_shared<const ColourTarget>(std::move(target));
+        // One target for every picture until the next profile: it keeps the transforms made to it.
+        colours_ = std::make_shared<const ColourTarget>(std::move(icc));
         coloursKey_ = profile.key;
     }
 

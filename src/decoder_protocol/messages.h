@@ -19,8 +19,11 @@ constexpr uint32_t kRequestMagic = 0x51524551;  // "QERQ"
 constexpr uint32_t kReplyMagic = 0x51524550;    // "PERQ"
 constexpr uint32_t kProfileMagic = 0x51524350;  // "PCRQ"
 
-// The largest display profile the window hands over.
-constexpr int64_t kLargestDisplayProfileBytes = int64_t{8} << 20;
+// The largest ICC profile either side takes: the display's, which the window
+// hands over, and a picture file's (decoder/colour/profile_limits.h). Printer
+// and camera profiles with large tables pass 8 MiB; a JPEG's 255 APP2 chunks
+// hold 16 MiB at most.
+constexpr int64_t kLargestProfileBytes = int64_t{64} << 20;
 
 // Pixels cross as 32-bit words, rows without padding.
 enum class PixelFormat : uint32_t { Rgb32 = 1, Argb32Premultiplied = 2 };

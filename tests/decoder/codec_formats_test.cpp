@@ -8,6 +8,7 @@
 #include "support/child_run.h"
 #include "support/encode_by_tool.h"
 #include "support/fixture.h"
+#include "support/heif_by_libheif.h"
 #include "support/jpeg_bytes.h"
 #include "support/load_outcome.h"
 #include "support/netpbm.h"
@@ -59,16 +60,6 @@ struct HeifPicture {
 
 QByteArray heifWritten(const HeifPicture& picture)
 {
-    const auto toHeif = [](const QImage& source) {
-        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-        heif_image* image = nullptr;
-        heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-        heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-        int stride = 0;
-        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < rgb.height(); ++y) std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-        return image;
-    };
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
@@ -76,25 +67,21 @@ QByteArray heifWritten(const HeifPicture& picture)
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = picture.orientation;
     options->macOS_compatibility_workaround = picture.wrapped ? 1 : 0;
-    heif_image* primary = toHeif(picture.primary);
+    heif_image* primary = heifRgbImage(picture.primary);
     heif_image_handle* handle = nullptr;
     EXPECT_EQ(heif_context_encode_image(context, primary, encoder, options, &handle).code, heif_error_Ok);
     for (const auto& [colour, side] : picture.thumbnails) {
         QImage source(picture.primary.size(), QImage::Format_RGB32);
         source.fill(colour);
-        heif_image* small = toHeif(source);
+        heif_image* small = heifRgbImage(source);
         heif_image_handle* thumbHandle = nullptr;
         EXPECT_EQ(heif_context_encode_thumbnail(context, small, handle, encoder, options, side, &thumbHandle).code,
                   heif_error_Ok);
         heif_image_handle_release(thumbHandle);
         heif_image_release(small);
     }
-    QByteArray bytes;
-    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* userdata) {
-                           static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
-                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-                       }};
-    EXPECT_EQ(heif_context_write(context, &writer, &bytes).code, heif_error_Ok);
+    QByteArray bytes = heifContextBytes(context);
+    EXPECT_FALSE(bytes.isEmpty());
     heif_image_handle_release(handle);
     heif_image_release(primary);
     heif_encoding_options_free(options);

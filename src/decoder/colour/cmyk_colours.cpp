@@ -35,25 +35,24 @@ bool convertsFromCmyk(const QByteArray& icc)
                             cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
 }
 
-QImage cmykToRgb(cmsContext context, const QImage& cmyk, const ColourSource& source,
-                 const ColourTarget& target)
+QImage cmykToRgb(const QImage& cmyk, const ColourSource& source, const ColourTarget& target)
 {
     if (cmyk.format() != kCmykFormat) return {};
-    const Profile from = cmykProfile(context, source.icc);
-    if (!from) return {};
-    const cmsUInt32Number inType =
-        source.pixels == ColourSource::Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
-    Transform transform;
-    if (const Profile display = displayProfile(context, target))
-        transform = fromCmyk(context, from.get(), display.get(), inType);
-    if (!transform) {
-        const Profile srgb(cmsCreate_sRGBProfileTHR(context));
-        if (srgb) transform = fromCmyk(context, from.get(), srgb.get(), inType);
-    }
+    const bool inverted = source.pixels == ColourSource::Pixels::InvertedCmyk;
+    const ColourTransforms::Key key{ColourTransforms::profileKey(source.icc), inverted ? 1u : 0u};
+    const auto made = target.transforms->transform(key, [&](cmsContext context, cmsHPROFILE display, cmsHPROFILE srgb) {
+        ColourTransforms::Made m;
+        const Profile from = cmykProfile(context, source.icc);
+        if (!from) return m;
+        const cmsUInt32Number inType = inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+        if (display) m.transform = fromCmyk(context, from.get(), display, inType);
+        if (!m.transform) m.transform = fromCmyk(context, from.get(), srgb, inType);
+        return m;
+    });
     QImage rgb(cmyk.size(), QImage::Format_RGB32);
-    if (!transform || rgb.isNull()) return {};
+    if (!made || !made->transform || rgb.isNull()) return {};
     rgb.fill(Qt::black);  // the padding byte lcms2 leaves alone: opaque
-    cmsDoTransformLineStride(transform.get(), cmyk.constBits(), rgb.bits(), cmsUInt32Number(cmyk.width()),
+    cmsDoTransformLineStride(made->transform.get(), cmyk.constBits(), rgb.bits(), cmsUInt32Number(cmyk.width()),
                              cmsUInt32Number(cmyk.height()), cmsUInt32Number(cmyk.bytesPerLine()),
                              cmsUInt32Number(rgb.bytesPerLine()), 0, 0);
     return rgb;

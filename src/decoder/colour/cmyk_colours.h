@@ -7,8 +7,6 @@
 
 #include <QImage>
 
-#include <lcms2.h>
-
 namespace qm {
 
 // How a picture holds ink values: four bytes a pixel, C, M, Y, K in memory.
@@ -20,7 +18,6 @@ bool convertsFromCmyk(const QByteArray& icc);
 // The ink values (source.pixels says whether inverted) in RGB32, in the
 // target's colours, sRGB when lcms2 cannot convert to the target; null when the
 // picture is not in kCmykFormat or its profile no CMYK one.
-QImage cmykToRgb(cmsContext context, const QImage& cmyk, const ColourSource& source,
-                 const ColourTarget& target);
+QImage cmykToRgb(const QImage& cmyk, const ColourSource& source, const ColourTarget& target);
 
 }  // namespace qm

@@ -3,6 +3,8 @@
 // empty: the picture is untagged, which is taken as sRGB.
 #pragma once
 
+#include "decoder/colour/colour_target.h"  // IWYU pragma: export
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -19,17 +21,15 @@ struct Nclx {
 struct ColourSource {
     QByteArray icc;
     std::optional<Nclx> nclx;
+    // For PQ: the brightest the picture gets, in cd/m², as its file states it (HEIF/AVIF clli or mdcv,
+    // JPEG XL's intensity target); 0 when it does not.
+    double peakNits = 0;
     // Cmyk: the picture's four bytes are C, M, Y, K for its CMYK profile, not
     // RGB; InvertedCmyk: the same as Adobe writes them, 255 for no ink.
     enum class Pixels { Rgb, Cmyk, InvertedCmyk };
     Pixels pixels = Pixels::Rgb;
 
     bool untagged() const { return icc.isEmpty() && !nclx; }
-};
-
-// What the pictures are converted to: the display's ICC profile; empty for sRGB.
-struct ColourTarget {
-    QByteArray icc;
 };
 
 }  // namespace qm

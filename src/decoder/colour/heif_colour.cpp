@@ -22,4 +22,19 @@ ColourSource heifColourSource(const heif_image_handle* handle)
     return source;
 }
 
+double heifPeakNits(const heif_image* image)
+{
+    if (heif_image_has_content_light_level(image)) {
+        heif_content_light_level levels{};
+        heif_image_get_content_light_level(image, &levels);
+        if (levels.max_content_light_level > 0) return levels.max_content_light_level;
+    }
+    if (heif_image_has_mastering_display_colour_volume(image)) {
+        heif_mastering_display_colour_volume volume{};
+        heif_image_get_mastering_display_colour_volume(image, &volume);
+        return volume.max_display_mastering_luminance / 10000.0;  // in 0.0001 cd/m²
+    }
+    return 0;
+}
+
 }  // namespace qm

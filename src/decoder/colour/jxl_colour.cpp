@@ -30,6 +30,8 @@ ColourSource jxlColourSource(const JxlDecoder* decoder)
     if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoding) ==
         JXL_DEC_SUCCESS) {
         source.nclx = asNclx(encoding);
+        JxlBasicInfo info;
+        if (source.nclx && JxlDecoderGetBasicInfo(decoder, &info) == JXL_DEC_SUCCESS) source.peakNits = info.intensity_target;
         if (source.nclx) return source;
     }
     size_t bytes = 0;

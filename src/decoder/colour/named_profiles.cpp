@@ -6,7 +6,6 @@ namespace qm {
 
 namespace {
 
-constexpr Chromaticity kD65{0.3127, 0.3290};
 constexpr Chromaticity kD50{0.3457, 0.3585};
 
 QByteArray built(NamedSpace space)

@@ -30,9 +30,9 @@ Profile opened(cmsContext context, const QByteArray& icc)
     return Profile(cmsOpenProfileFromMemTHR(context, icc.constData(), cmsUInt32Number(icc.size())));
 }
 
-Profile displayProfile(cmsContext context, const ColourTarget& target)
+Profile displayProfile(cmsContext context, const QByteArray& icc)
 {
-    Profile to = opened(context, target.icc);
+    Profile to = opened(context, icc);
     if (to && !isRgbDisplay(to.get())) to.reset();
     return to;
 }

@@ -2,8 +2,9 @@
 // RGB and the CMYK conversions make before they trust one.
 #pragma once
 
-#include "decoder/colour/colour_source.h"
 #include "decoder/colour/lcms_handles.h"
+
+#include <QByteArray>
 
 namespace qm {
 
@@ -11,8 +12,8 @@ namespace qm {
 // than a file's profile may be, or refused by lcms2.
 Profile opened(cmsContext context, const QByteArray& icc);
 
-// The target's profile when it can be converted to as an RGB display; null
-// for sRGB, and for a profile that cannot.
-Profile displayProfile(cmsContext context, const ColourTarget& target);
+// The display's profile when it can be converted to as an RGB display; null
+// for sRGB (empty), and for a profile that cannot.
+Profile displayProfile(cmsContext context, const QByteArray& icc);
 
 }  // namespace qm

@@ -71,7 +71,7 @@ std::optional<Nclx> cicpCodes(const QByteArray& data)
     // Full-range RGB only: the matrix 0 (identity), the range flag 1.
     if (data.size() != 4 || data[2] != 0 || data[3] != 1) return std::nullopt;
     const Nclx nclx{uchar(data[0]), uchar(data[1])};
-    if (!isSrgb(nclx) && nclxProfile(nclx).isEmpty()) return std::nullopt;  // codes not known here
+    if (!knowsNclx(nclx)) return std::nullopt;  // codes not known here
     return nclx;
 }
 

@@ -1,11 +1,11 @@
-// The largest ICC profile taken from a file. Real ones are a few KiB, CMYK
-// ones with their tables up to a few MiB; anything larger is ignored.
+// The largest ICC profile taken from a file: the one the display's may be
+// (decoder_protocol/messages.h); anything larger is ignored.
 #pragma once
 
-#include <QtGlobal>
+#include "decoder_protocol/messages.h"
 
 namespace qm {
 
-constexpr qint64 kLargestProfileBytes = qint64{8} << 20;
+using decoder::kLargestProfileBytes;
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "platform/display_profile/x11_root_profile.h"
 
+#include "decoder_protocol/messages.h"
 #include "platform/display_profile/screen_choice.h"
 #include "platform/picture/display_profile.h"
 
@@ -24,7 +25,8 @@ namespace qm {
 
 namespace {
 
-constexpr uint32_t kLongestPropertyWords = 8u << 20 >> 2;  // the largest profile the decoder takes, in 32-bit units
+// The largest profile the decoder takes, in the property's 32-bit units.
+constexpr uint32_t kLongestPropertyWords = uint32_t(decoder::kLargestProfileBytes / 4);
 
 template <typename T>
 std::unique_ptr<T, decltype(&std::free)> owned(T* reply)

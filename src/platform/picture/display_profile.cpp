@@ -25,7 +25,7 @@ uint64_t keyOf(const QByteArray& bytes)
 
 void SetDisplayProfile(const QByteArray& icc)
 {
-    const bool usable = !icc.isEmpty() && icc.size() <= decoder::kLargestDisplayProfileBytes;
+    const bool usable = !icc.isEmpty() && icc.size() <= decoder::kLargestProfileBytes;
     current() = usable ? DisplayProfile{icc, keyOf(icc)} : DisplayProfile{};
 }
 

@@ -5,6 +5,7 @@
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
+#include "decoder/colour/profile_limits.h"
 #include "decoder/decode_picture.h"
 #include "colour_checks.h"
 #include "../jpeg/progressive_jpeg.h"
@@ -29,6 +30,15 @@ namespace qm::test {
 namespace {
 
 constexpr int kSide = 256;
+
+// The profile with zeros after its tags, to the size given, which its header then declares.
+QByteArray padded(const QByteArray& icc, qint64 bytes)
+{
+    QByteArray big = icc + QByteArray(qsizetype(bytes) - icc.size(), '\0');
+    const auto size = quint32(bytes);
+    for (int i = 0; i < 4; ++i) big[i] = char(size >> (24 - 8 * i));
+    return big;
+}
 
 QImage flat(QRgb colour, const QByteArray& icc = {})
 {
@@ -137,8 +147,9 @@ TEST(ColourTable, AvifNclxBoxesConvertFromTheirPrimariesAndTransfer)
     // BT.2020 with a linear transfer: its white stays white, its mid grey brightens as linear light does.
     const Decoded linear = decode(avif(qRgb(55, 55, 55), "9/8/0"), "avif", {});
     EXPECT_TRUE(near(linear.converted, qRgb(130, 130, 130), 3));
-    // PQ: the reference white (203 cd/m², code 148) becomes white, brighter clips, dark stays dark.
-    EXPECT_TRUE(near(decode(avif(qRgb(148, 148, 148), "9/16/0"), "avif", {}).converted, qRgb(255, 255, 255), 4));
+    // PQ: the reference white (203 cd/m², code 148) is past the roll-off's knee, the peak (1000 cd/m²
+    // unless the file says otherwise) and brighter become white, dark stays dark.
+    EXPECT_TRUE(near(decode(avif(qRgb(148, 148, 148), "9/16/0"), "avif", {}).converted, qRgb(229, 229, 229), 4));
     EXPECT_TRUE(near(decode(avif(qRgb(230, 230, 230), "9/16/0"), "avif", {}).converted, qRgb(255, 255, 255), 0));
     EXPECT_LT(qRed(decode(avif(qRgb(60, 60, 60), "9/16/0"), "avif", {}).converted), 60);
     // HLG: its 75 % signal (191) is the reference white.
@@ -213,7 +224,8 @@ TEST(HostileProfiles, LeaveThePictureAsItIs)
     cmsSaveProfileToMem(link, deviceLink.data(), &bytes);
     cmsCloseProfile(link);
     const QByteArray hostile[] = {
-        adobe.left(adobe.size() / 2), lying, tagCount, QByteArray(4096, 'x'), QByteArray(9 << 20, '\0'), deviceLink,
+        adobe.left(adobe.size() / 2), lying, tagCount, QByteArray(4096, 'x'), padded(adobe, kLargestProfileBytes + 1),
+        deviceLink,
     };
     for (const QByteArray& icc : hostile) {
         ColourSource source;
@@ -222,6 +234,33 @@ TEST(HostileProfiles, LeaveThePictureAsItIs)
         ColourTarget display{icc};
         EXPECT_EQ(toTargetColours(picture, {}, display), picture) << "as the display's " << icc.size();
     }
+}
+
+// Printer and camera profiles with large tables pass 8 MiB: a 10 MiB one is taken from every reader and as
+// the display's.
+TEST(LargeProfiles, AreTakenFromEveryReaderAndAsTheDisplays)
+{
+    const QByteArray big = padded(adobeRgbProfile(), qint64{10} << 20);
+    const QRgb stored = qRgb(200, 50, 50);
+    const QImage plainImage = flat(stored);
+    const struct {
+        const char* suffix;
+        QByteArray file;
+    } files[] = {
+        {"jpg", jpegWithIcc(encoded(plainImage, "jpeg"), big)},
+        {"png", pngWithChunks(encoded(plainImage, "png"), iccpChunk(big))},
+        {"tif", flatTiff(stored, QSize(kSide, kSide), big, TiffOrder::Little)},
+        {"webp", webpWithIcc(losslessWebp(plainImage), QSize(kSide, kSide), big)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.suffix);
+        const Decoded decoded = decode(f.file, f.suffix, {});
+        EXPECT_TRUE(near(decoded.converted, lcmsConverted(adobeRgbProfile(), {}, decoded.own)));
+        EXPECT_NE(decoded.converted, decoded.own);
+    }
+    EXPECT_TRUE(near(toTargetColours(plainImage, {}, ColourTarget(big)).pixel(0, 0),
+                     lcmsConverted({}, adobeRgbProfile(), stored)))
+        << "as the display's";
 }
 
 // Files whose colours our own readers take from their bytes: a PNG's colour
@@ -281,6 +320,10 @@ struct OwnBytesCase {
 const OwnBytesCase kOwnBytesCases[] = {
     {"png gAMA alone: sRGB primaries", "png", [] { return pngWithChunks(plainPng(kStored), gama(1.8)); },
      [] { return d65Profile(kSrgbPrimaries, 1.8); }},
+    {"png gAMA at its lower bound", "png", [] { return pngWithChunks(plainPng(kStored), pngChunk("gAMA", be32(1000000))); },
+     [] { return d65Profile(kSrgbPrimaries, 0.1); }},
+    {"png gAMA at its upper bound", "png", [] { return pngWithChunks(plainPng(kStored), pngChunk("gAMA", be32(10000))); },
+     [] { return d65Profile(kSrgbPrimaries, 10); }},
     {"png cHRM and gAMA", "png",
      [] { return pngWithChunks(plainPng(kStored), chrm(kD65White, kAdobePrimaries) + gama(2.2)); },
      [] { return d65Profile(kAdobePrimaries, 2.2); }},
@@ -344,7 +387,7 @@ const HostileChunk kHostileChunks[] = {
     {"iCCP cut short", [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(adobeRgbProfile()).left(200)); },
      none},
     {"iCCP inflating past the largest profile",
-     [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(adobeRgbProfile() + QByteArray(9 << 20, '\0'))); },
+     [] { return pngChunk("iCCP", QByteArray("p\0\0", 3) + deflated(padded(adobeRgbProfile(), kLargestProfileBytes + 1))); },
      none},
     {"iCCP by an unknown method", [] { return pngChunk("iCCP", QByteArray("p\0\1", 3) + deflated(adobeRgbProfile())); },
      none},
@@ -353,6 +396,9 @@ const HostileChunk kHostileChunks[] = {
     {"gAMA 0", [] { return pngChunk("gAMA", be32(0)); }, none},
     {"gAMA of five bytes", [] { return pngChunk("gAMA", be32(55556) + '\0'); }, none},
     {"gAMA far out of range", [] { return pngChunk("gAMA", be32(1)); }, none},
+    // The exponent from stored value to linear light: 100000 / the chunk's number, 1/10 to 10.
+    {"gAMA just under its lower bound", [] { return pngChunk("gAMA", be32(1000001)); }, none},
+    {"gAMA just over its upper bound", [] { return pngChunk("gAMA", be32(9999)); }, none},
     {"cHRM white point with y 0", [] { return chrm({0.3127, 0}, kSrgbPrimaries); }, none},
     {"cHRM primaries on one point", [] { return chrm(kD65White, {{0.3, 0.6}, {0.3, 0.6}, {0.3, 0.6}}); }, none},
     {"cHRM past the diagram", [] { return chrm(kD65White, {{0.9, 0.6}, {0.3, 0.6}, {0.15, 0.06}}); }, none},

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace qm::test {
 namespace {
 
@@ -24,11 +27,9 @@ TEST(DisplayProfile, PicturesConvertToItAndTheCacheKeepsEachProfilesOwn)
     red.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromUtf8(sandbox.path("red.png")), "PNG"));
     const QByteArray path = sandbox.path("red.png");
-    // Old enough for the cache to keep it.
-    QFile file(QString::fromUtf8(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    file.close();
+    // Old enough for the cache to keep it: the cache looks at the change time too, which setting the
+    // modification time back would make new, so the file is left to settle instead.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
 
     SetDisplayProfile({});
     EXPECT_EQ(centreOf(path), qRgb(255, 0, 0));
