@@ -133,7 +133,7 @@ void writeDirectory(TIFF* tiff, const TiffSpec& spec, QSize size, const PixelAt&
     // A scaled-down image takes the pixel of the full picture at its place.
     const QSize full = spec.size;
     const auto at = [&](int x, int y) {
-        if (reduced && spec.reducedPixel) return spec.reducedPixel(x, y);
+        if (reduced && spec.reducedPixel) return spec.reducedPixel(size, x, y);
         return pixel(int(qint64(x) * full.width() / size.width()), int(qint64(y) * full.height() / size.height()));
     };
     const auto row = [&](int y, int x0, int width) {

@@ -20,6 +20,10 @@ using PixelAt = std::function<QRgba64(int x, int y)>;
 extern const QRgb kPalette[16];
 
 struct PngSpec {
+    PngSpec() = default;
+    PngSpec(QSize size_, int colourType_, int bits_, bool interlaced_ = false)
+        : size(size_), colourType(colourType_), bits(bits_), interlaced(interlaced_) {}
+
     QSize size;
     int colourType = 2;  // libpng's PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
     int bits = 8;
@@ -44,7 +48,8 @@ struct TiffSpec {
     // directories of the main chain, or as SubIFDs of the first.
     std::vector<QSize> reduced;
     bool reducedAsSubIfds = false;
-    PixelAt reducedPixel;  // the reduced images' own pixels, at their sizes; none: the picture's
+    // The reduced images' own pixels, given each image's size; none: the picture's.
+    std::function<QRgba64(QSize size, int x, int y)> reducedPixel;
 };
 QByteArray writeTiff(const TiffSpec& spec, const PixelAt& pixel);
 

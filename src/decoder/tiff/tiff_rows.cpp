@@ -39,7 +39,8 @@ toff_t seekDevice(thandle_t handle, toff_t offset, int whence)
     const Device& d = *static_cast<Device*>(handle);
     const qint64 base = whence == SEEK_CUR ? d.device->pos() - d.start : whence == SEEK_END ? d.device->size() - d.start : 0;
     const qint64 to = base + qint64(offset);
-    if (to < 0 || !d.device->seek(d.start + to)) return toff_t(-1);
+    // Past the end is no place to read from (and a buffer warns of it).
+    if (to < 0 || d.start + to > d.device->size() || !d.device->seek(d.start + to)) return toff_t(-1);
     return toff_t(to);
 }
 
