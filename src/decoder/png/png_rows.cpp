@@ -1,7 +1,7 @@
 #include "decoder/png/png_rows.h"
 
 #include "decoder/declared_size.h"
-#include "decoder/shrink/row_shrinker.h"
+#include "decoder/shrink/background_shrinker.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
@@ -29,7 +29,7 @@ void onWarning(png_structp, png_const_charp) {}
 // own frame, which holds nothing that needs destroying.
 struct Rows {
     QSize size;
-    std::optional<RowShrinker> shrinker;
+    std::optional<BackgroundShrinker> shrinker;
     std::vector<png_byte> row;
 };
 
@@ -47,7 +47,7 @@ bool readRows(png_structp png, png_infop info, Rows& rows)
     const QSize output = rows.size.isValid() ? rows.size : layout.size;
     const size_t rowBytes = png_get_rowbytes(png, info);
     // Our row beside libpng's two (the row and the one before it, for the filters).
-    const qint64 need = RowShrinker::memoryNeed(layout, output);
+    const qint64 need = BackgroundShrinker::memoryNeed(layout, output);
     if (need < 0 || rowBytes > size_t(kDecodeMemoryBudgetBytes) || !withinDecodeBudget(need + 3 * qint64(rowBytes)))
         return false;
     declareSize(layout.size);

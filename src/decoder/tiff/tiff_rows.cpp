@@ -1,7 +1,7 @@
 #include "decoder/tiff/tiff_rows.h"
 
 #include "decoder/declared_size.h"
-#include "decoder/shrink/row_shrinker.h"
+#include "decoder/shrink/background_shrinker.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <QIODevice>
@@ -246,7 +246,7 @@ std::vector<Level> levels(TIFF* tiff)
     return found;
 }
 
-bool readPixels(TIFF* tiff, const Layout& layout, RowShrinker& shrinker, std::vector<uint8_t>& buffer)
+bool readPixels(TIFF* tiff, const Layout& layout, BackgroundShrinker& shrinker, std::vector<uint8_t>& buffer)
 {
     RowConverter converter(layout);
     const int width = layout.size.width(), height = layout.size.height();
@@ -317,11 +317,11 @@ std::optional<QImage> decodeTiffRows(QIODevice* device, qint64 start, const QSiz
     const Layout& layout = *read;
     const RowLayout rows{layout.size, layout.channels(), layout.outBits(), layout.premultiplied};
     const qint64 buffer = bufferBytes(tiff.get(), layout);
-    const qint64 need = RowShrinker::memoryNeed(rows, output);
+    const qint64 need = BackgroundShrinker::memoryNeed(rows, output);
     // Our read buffer and converted row, and libtiff's raw bytes of as much.
     if (need < 0 || buffer <= 0 || !withinDecodeBudget(need + 2 * buffer + qint64(layout.size.width()) * 8)) return QImage();
     declareSize(found[0].layout.size);
-    RowShrinker shrinker(rows, output);
+    BackgroundShrinker shrinker(rows, output);
     std::vector<uint8_t> bytes(static_cast<size_t>(buffer));
     if (!shrinker.isValid() || !readPixels(tiff.get(), layout, shrinker, bytes)) return QImage();
     return shrinker.take();
