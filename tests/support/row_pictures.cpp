@@ -88,8 +88,8 @@ QByteArray writePng(const PngSpec& spec, const PixelAt& pixel)
         for (int x = 0; x < spec.size.width(); ++x)
             pack(rows[size_t(y)], samplesOf(pixel(x, y), colours, alpha, spec.bits, palette), spec.bits, true, bit);
     }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows) pointers.push_back(row.data());
+    std::vector<png_bytep> pointers(rows.size());
+    std::transform(rows.begin(), rows.end(), pointers.begin(), [](std::vector<uint8_t>& row) { return row.data(); });
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -151,7 +151,7 @@ void RowShrinker::addPixels(int y, int x, int count, int step, const void* first
         x += skipped * step;
     }
     if (x >= width) return;
-    count = std::min<qint64>(count, (qint64(width) - 1 - x) / step + 1);
+    count = std::min(count, (width - 1 - x) / step + 1);
     if (count <= 0) return;
     if (copying_) {
         if (bytes == 2) copySpan(y, x, count, step, reinterpret_cast<const uint16_t*>(from));

@@ -182,7 +182,7 @@ public:
             for (int x = 0; x < pixels; ++x) {
                 const int bit = x * bits;
                 const int v = (row[bit / 8] >> (8 - bits - bit % 8)) & top;
-                if (layout_.palette) paletteColour(v, out_.data() + x * 3);
+                if (layout_.palette) paletteColour(v, out_.data() + qsizetype(x) * 3);
                 else out_[size_t(x)] = uint8_t((layout_.inverted ? top - v : v) * 255 / top);
             }
         }
@@ -251,7 +251,7 @@ bool readPixels(TIFF* tiff, const Layout& layout, BackgroundShrinker& shrinker, 
     RowConverter converter(layout);
     const int width = layout.size.width(), height = layout.size.height();
     if (layout.tiled) {
-        const qint64 rowBytes = TIFFTileRowSize64(tiff);
+        const auto rowBytes = qsizetype(TIFFTileRowSize64(tiff));
         const int tw = layout.tile.width(), th = layout.tile.height();
         for (int ty = 0; ty < height; ty += th) {
             for (int tx = 0; tx < width; tx += tw) {
@@ -265,7 +265,7 @@ bool readPixels(TIFF* tiff, const Layout& layout, BackgroundShrinker& shrinker, 
         }
         return true;
     }
-    const qint64 rowBytes = TIFFScanlineSize64(tiff);
+    const auto rowBytes = qsizetype(TIFFScanlineSize64(tiff));
     if (qint64(buffer.size()) < qint64(layout.rowsPerStrip) * rowBytes) {
         for (int y = 0; y < height; ++y) {
             if (TIFFReadScanline(tiff, buffer.data(), uint32_t(y), 0) < 0) return false;
