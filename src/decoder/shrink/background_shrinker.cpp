@@ -16,7 +16,7 @@ constexpr size_t kBatchBytes = size_t{2} << 20;
 BackgroundShrinker::BackgroundShrinker(const RowLayout& source, const QSize& output)
     : layout_(source), shrinker_(source, output), valid_(shrinker_.isValid())
 {
-    if (!shrinker_.isValid()) return;
+    if (!shrinker_.isValid() || output == source.size) return;
     filling_.bytes.reserve(kBatchBytes);
     worker_ = std::thread([this] { work(); });
 }
@@ -35,14 +35,15 @@ BackgroundShrinker::~BackgroundShrinker()
 qint64 BackgroundShrinker::memoryNeed(const RowLayout& source, const QSize& output)
 {
     const qint64 need = RowShrinker::memoryNeed(source, output);
-    if (need < 0) return need;
+    if (need < 0 || output == source.size) return need;
     const qint64 row = qint64(source.size.width()) * source.channels * source.bits / 8;
     return need + 2 * std::max<qint64>(qint64(kBatchBytes), row);
 }
 
 void BackgroundShrinker::addPixels(int y, int x, int count, int step, const void* first)
 {
-    if (!isValid() || count <= 0 || step < 1) return;
+    if (!worker_.joinable()) return shrinker_.addPixels(y, x, count, step, first);
+    if (count <= 0 || step < 1) return;
     // The pixels from the first to the last, those between included.
     const size_t pixelBytes = size_t(layout_.channels * layout_.bits / 8);
     const size_t bytes = (size_t(count - 1) * size_t(step) + 1) * pixelBytes;
@@ -81,7 +82,7 @@ void BackgroundShrinker::work()
 
 QImage BackgroundShrinker::take()
 {
-    if (!worker_.joinable()) return {};
+    if (!worker_.joinable()) return shrinker_.take();
     if (!filling_.spans.empty()) handOver();
     {
         std::unique_lock lock(mutex_);

@@ -1,7 +1,8 @@
 // A RowShrinker fed from the reader's thread and run on a thread of its own:
 // each span is copied into a batch, and while the reader decodes the next
 // rows the worker adds the batch before, so the reduction costs the reader
-// little more than the copy. The same calls as RowShrinker's.
+// little more than the copy. An output of the source's own size, a plain copy,
+// is made on the reader's thread. The same calls as RowShrinker's.
 #pragma once
 
 #include "decoder/shrink/row_shrinker.h"
