@@ -2,6 +2,7 @@
 // libpng and libtiff, previewed and held against Qt's own reader's full
 // decode of the same file, smoothly scaled by Qt.
 #include "decoder/decode_picture.h"
+#include "support/colour_files.h"
 #include "support/row_pictures.h"
 
 #include <QBuffer>
@@ -109,6 +110,11 @@ const StreamedCase kCases[] = {
     {"png_interlaced_tiny", written(png(6, 8, true, false, {3, 5}), translucent)},
     // Larger than the target on one side only: stretched on the other.
     {"png_one_side_larger", written(png(2, 8, false, false, {500, 20}), across)},
+    // Qt's reader applies no eXIf orientation to a PNG, and neither do we.
+    {"png_exif_orientation6_unturned", [] {
+         const QByteArray turn("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+         return pngWithChunks(writePng(png(2, 8), smooth), pngChunk("eXIf", turn));
+     }},
     {"tiff_rgb8_strips", written(tiff(2, 8), smooth)},
     {"tiff_rgb8_lzw_one_strip", [] {
          TiffSpec spec = tiff(2, 8, 0, {}, 5);
