@@ -1,6 +1,7 @@
 // Decodes a picture from a random-access device positioned at its start: our PCX
 // reader for PCX data, libheif for HEIC and AVIF, libjxl for JPEG XL, LibRaw's
-// embedded preview for camera RAW files, QImageReader for every other format;
+// embedded preview for camera RAW files, libpng's and libtiff's rows reduced as
+// they are read for PNG and TIFF, QImageReader for every other format;
 // the file's orientation applied. A picture larger than a valid target comes out at the target size
 // (JPEG scales in the DCT); one no larger keeps its own size. Dimensions whose
 // full decode exceeds QImageReader's allocation limit are refused before
