@@ -71,6 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a_qt_flag_given_a_value", {"-reverse=yes"}, Action::Misuse, "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// What a misuse says: an option Qt takes but not its value is named as known.
+TEST(CommandLine, AMisuseSaysWhatIsWrong)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* problem;
+    } cases[] = {
+        {{"-x.jpg"}, "unknown option '-x.jpg'"},
+        {{"a.jpg", "-style"}, "option '-style' needs a value"},
+        {{"--display"}, "option '--display' needs a value"},
+        {{"-stylo"}, "unknown option '-stylo'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> owned{"quelmaro"};
+        owned.insert(owned.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& s : owned) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        const CommandLine line = ParseCommandLine(int(owned.size()), argv.data());
+        EXPECT_EQ(int(line.action), int(CommandLine::Action::Misuse)) << c.problem;
+        EXPECT_EQ(line.problem.toStdString(), c.problem);
+    }
+}
+
 TEST(CommandLine, VersionNamesTheProgram)
 {
     EXPECT_EQ(std::string(Version()).rfind("quelmaro ", 0), 0U);
