@@ -1,9 +1,8 @@
 #include "decoder/colour/exif_colour_space.h"
 
 #include "decoder/colour/device_reads.h"
+#include "decoder/jpeg/header_segments.h"
 #include "decoder/tiff_bytes.h"
-
-#include <QIODevice>
 
 namespace qm {
 
@@ -15,35 +14,6 @@ constexpr quint16 kTagInteropDirectory = 0xA005;
 constexpr quint16 kTagInteropIndex = 0x0001;
 constexpr quint16 kSrgb = 1;
 constexpr quint16 kAdobeRgb = 2;
-
-// A segment's marker and body; nothing at a marker without one, or past the end.
-struct Segment {
-    int marker = 0;
-    QByteArray body;
-};
-
-std::optional<Segment> nextSegment(QIODevice* device)
-{
-    const QByteArray head = device->read(4);
-    if (head.size() != 4 || uchar(head[0]) != 0xFF) return std::nullopt;
-    const int length = uchar(head[2]) << 8 | uchar(head[3]);
-    if (length < 2) return std::nullopt;
-    Segment segment{uchar(head[1]), device->read(length - 2)};
-    if (segment.body.size() != length - 2) return std::nullopt;
-    return segment;
-}
-
-// The TIFF structure of the APP1 "Exif" segment.
-std::optional<QByteArray> exifSegment(QIODevice* device, qint64 start)
-{
-    constexpr int kApp0 = 0xE0, kApp1 = 0xE1;
-    if (!device->seek(start) || device->read(2) != "\xFF\xD8") return std::nullopt;
-    std::optional<Segment> segment = nextSegment(device);
-    if (segment && segment->marker == kApp0) segment = nextSegment(device);
-    const QByteArray signature("Exif\0\0", 6);
-    if (!segment || segment->marker != kApp1 || !segment->body.startsWith(signature)) return std::nullopt;
-    return segment->body.mid(signature.size());
-}
 
 }  // namespace
 
@@ -66,11 +36,22 @@ std::optional<NamedSpace> exifNamedSpace(const QByteArray& tiff)
     return std::nullopt;
 }
 
+bool JpegExifSegment::take(const JpegSegment& segment)
+{
+    constexpr int kApp0 = 0xE0, kApp1 = 0xE1;
+    if (seen_++ == 0 && segment.marker() == kApp0) return true;
+    const QByteArray signature("Exif\0\0", 6);
+    if (segment.marker() == kApp1 && segment.read(0, signature.size()) == signature)
+        tiff_ = segment.read(signature.size(), segment.length());
+    return false;
+}
+
 std::optional<NamedSpace> jpegExifNamedSpace(QIODevice* device, qint64 start)
 {
     const RestorePosition restore(device);
-    const std::optional<QByteArray> exif = exifSegment(device, start);
-    return exif ? exifNamedSpace(*exif) : std::nullopt;
+    JpegExifSegment exif;
+    walkJpegHeader(device, start, [&exif](const JpegSegment& segment) { return exif.take(segment); });
+    return exif.namedSpace();
 }
 
 }  // namespace qm
