@@ -2,7 +2,7 @@
 
 #include "decoder/colour/device_reads.h"
 #include "decoder/jpeg/header_segments.h"
-#include "decoder/tiff_bytes.h"
+#include "decoder/tiff_reader.h"
 
 namespace qm {
 
@@ -19,20 +19,20 @@ constexpr quint16 kAdobeRgb = 2;
 
 std::optional<NamedSpace> exifNamedSpace(const QByteArray& tiff)
 {
-    const TiffBytes exif(tiff);
-    if (!exif.valid()) return std::nullopt;
-    const std::optional<qsizetype> pointer = exif.entry(exif.firstDirectory(), kTagExifDirectory);
-    const std::optional<quint32> directory = pointer ? exif.value(*pointer) : std::nullopt;
+    const TiffReader exif(tiff);
+    const auto valueOf = [&exif](quint64 directory, quint16 tag) -> std::optional<quint64> {
+        const std::optional<TiffEntry> entry = exif.entry(directory, tag);
+        return entry ? std::optional(exif.value(*entry)) : std::nullopt;
+    };
+    const std::optional<quint64> directory = valueOf(exif.firstDirectory(), kTagExifDirectory);
     if (!directory) return std::nullopt;
-    const std::optional<qsizetype> colourSpace = exif.entry(*directory, kTagColorSpace);
-    const std::optional<quint32> declared = colourSpace ? exif.value(*colourSpace) : std::nullopt;
+    const std::optional<quint64> declared = valueOf(*directory, kTagColorSpace);
     // sRGB wins over a stale index: editors that convert to sRGB rewrite ColorSpace only.
     if (declared == kSrgb) return std::nullopt;
     if (declared == kAdobeRgb) return NamedSpace::AdobeRgb;
-    const std::optional<qsizetype> interop = exif.entry(*directory, kTagInteropDirectory);
-    const std::optional<quint32> interopDirectory = interop ? exif.value(*interop) : std::nullopt;
-    const std::optional<qsizetype> index = interopDirectory ? exif.entry(*interopDirectory, kTagInteropIndex) : std::nullopt;
-    if (index && exif.inlineBytes(*index, 3) == "R03") return NamedSpace::AdobeRgb;
+    const std::optional<quint64> interop = valueOf(*directory, kTagInteropDirectory);
+    const std::optional<TiffEntry> index = interop ? exif.entry(*interop, kTagInteropIndex) : std::nullopt;
+    if (index && index->field.startsWith("R03")) return NamedSpace::AdobeRgb;
     return std::nullopt;
 }
 
