@@ -1,8 +1,9 @@
 // The colour path on hostile profiles: the input is read as the segments of a
-// JPEG header (its ICC chunks and EXIF), as an EXIF block, as the chunks of a PNG (their CRCs put right first, so that
-// changed bytes reach the chunks' readers), as a TIFF or WebP file, and as a
-// profile itself, converting a small picture from it and to it. Nothing may
-// crash, hang or read past the bytes.
+// JPEG header (its ICC chunks and EXIF), as an EXIF block, as the chunks of a
+// PNG (their CRCs put right first, so that changed bytes reach the chunks'
+// readers), as a TIFF or WebP file, and as a profile itself, converting a
+// small picture from it and to it. Nothing may crash, hang or read past the
+// bytes.
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/file_colours.h"
