@@ -42,7 +42,8 @@ int main(int argc, char** argv)
 
     qm::ExplorerForm window;
     window.Show();
-    qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
+    const auto displayProfile =
+        qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
     if (!line.path.isEmpty()) window.OpenStartPath(line.path);
     return QApplication::exec();
 }
