@@ -1,6 +1,7 @@
 #include "decoder/jpeg/header_segments.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ void walkJpegHeader(QIODevice* device, qint64 start, const std::function<bool(co
         const int marker = bytes[1];
         if (withoutLength(marker)) continue;
         if (endsHeader(marker) || !readBytes(device, bytes + 2, 2)) return;
-        const qint64 length = (qint64(bytes[2]) << 8 | bytes[3]) - 2;
+        const qint64 length = qint64(qFromBigEndian<quint16>(bytes + 2)) - 2;
         const qint64 body = device->pos();
         if (length < 0 || length > end - body) return;
         if (!visit(JpegSegment(device, marker, body, length)) || !device->seek(body + length)) return;
