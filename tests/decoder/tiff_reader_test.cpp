@@ -53,7 +53,7 @@ public:
     }
     static constexpr quint64 kDirectory = 32;
     qsizetype entryBytes() const { return l_.bigTiff ? 20 : 12; }
-    qsizetype firstEntry() const { return kDirectory + (l_.bigTiff ? 8 : 2); }
+    qsizetype firstEntry() const { return qsizetype(kDirectory) + (l_.bigTiff ? 8 : 2); }
 
 private:
     void put(QByteArray* b, int bytes, quint64 value) const

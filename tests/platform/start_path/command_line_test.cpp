@@ -87,6 +87,7 @@ TEST(CommandLine, AMisuseSaysWhatIsWrong)
         std::vector<std::string> owned{"quelmaro"};
         owned.insert(owned.end(), c.arguments.begin(), c.arguments.end());
         std::vector<char*> argv;
+        argv.reserve(owned.size() + 1);
         for (std::string& s : owned) argv.push_back(s.data());
         argv.push_back(nullptr);
         const CommandLine line = ParseCommandLine(int(owned.size()), argv.data());
