@@ -21,19 +21,34 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
+// The program's name, then the arguments, as main gets them.
+class Argv {
+public:
+    template <typename Strings>
+    explicit Argv(const Strings& arguments) : owned_{"quelmaro"}
+    {
+        owned_.insert(owned_.end(), arguments.begin(), arguments.end());
+        pointers_.reserve(owned_.size() + 1);
+        for (std::string& s : owned_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    int count() const { return int(owned_.size()); }
+    char** data() { return pointers_.data(); }
+    char* front() const { return pointers_.front(); }
+
+private:
+    std::vector<std::string> owned_;
+    std::vector<char*> pointers_;
+};
+
 class CommandLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLines, SayWhatToDo)
 {
     const LineCase& p = GetParam();
-    std::vector<std::string> owned{"quelmaro"};
-    owned.insert(owned.end(), p.arguments.begin(), p.arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(owned.size() + 1);
-    for (std::string& s : owned) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    Argv argv(p.arguments);
 
-    const CommandLine line = ParseCommandLine(int(owned.size()), argv.data());
+    const CommandLine line = ParseCommandLine(argv.count(), argv.data());
     EXPECT_EQ(int(line.action), int(p.action));
     if (p.action == CommandLine::Action::Misuse) {
         EXPECT_FALSE(line.problem.isEmpty());
@@ -84,13 +99,8 @@ TEST(CommandLine, AMisuseSaysWhatIsWrong)
         {{"-stylo"}, "unknown option '-stylo'"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> owned{"quelmaro"};
-        owned.insert(owned.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        argv.reserve(owned.size() + 1);
-        for (std::string& s : owned) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        const CommandLine line = ParseCommandLine(int(owned.size()), argv.data());
+        Argv argv(c.arguments);
+        const CommandLine line = ParseCommandLine(argv.count(), argv.data());
         EXPECT_EQ(int(line.action), int(CommandLine::Action::Misuse)) << c.problem;
         EXPECT_EQ(line.problem.toStdString(), c.problem);
     }
