@@ -44,8 +44,9 @@ public:
         put(&b, l_.bigTiff ? 8 : 2, 3);
         entry(&b, kTagA, 3, 1, 0xBEEF);
         entry(&b, kTagB, 4, 1, 0x12345678);
-        if (l_.bigTiff) entry(&b, kTagC, kLong8, 1, 0x0123456789ABCDEF);
-        else {
+        if (l_.bigTiff) {
+            entry(&b, kTagC, kLong8, 1, 0x0123456789ABCDEF);
+        } else {
             entry(&b, kTagC, 2, 4, 0);
             b.replace(b.size() - 4, 3, "R03");
         }

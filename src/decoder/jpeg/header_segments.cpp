@@ -16,7 +16,8 @@ bool readBytes(QIODevice* device, uchar* into, qint64 count)
     return device->read(reinterpret_cast<char*>(into), count) == count;
 }
 
-bool withoutLength(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }  // TEM, RSTn
+// TEM and RSTn.
+bool withoutLength(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 // Where the header ends: no marker (FF 00), start of image again, end of image, start of scan.
 bool endsHeader(int marker) { return marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA; }
