@@ -1,5 +1,6 @@
 #include "decoder/lockdown.h"
 
+#include "decoder/landlock.h"
 #include "decoder/namespaces.h"
 #include "decoder/syscall_filter.h"
 #include "decoder_protocol/decode_budget.h"
