@@ -25,7 +25,11 @@ std::vector<uint16_t> samplesOf(QRgba64 c, int colours, bool alpha, int bits, bo
     std::vector<uint16_t> out;
     if (palette) out.push_back(uint16_t(c.red() >> 12) & uint16_t((1 << bits) - 1));
     else if (colours == 1) out.push_back(at(c.red()));
-    else out.insert(out.end(), {at(c.red()), at(c.green()), at(c.blue())});
+    else {
+        out.push_back(at(c.red()));
+        out.push_back(at(c.green()));
+        out.push_back(at(c.blue()));
+    }
     if (alpha) out.push_back(at(c.alpha()));
     return out;
 }
