@@ -12,6 +12,7 @@
 #include "decoder/raw_decoder.h"
 #include "decoder/target_size.h"
 #include "decoder/tga_decoder.h"
+#include "decoder/webp/webp_decoder.h"
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -115,6 +116,7 @@ QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const Q
     const QByteArray head = device->peek(4096);
     if (isHeif(head)) return decodeHeif(device, target, source);
     if (isJxl(head)) return decodeJxl(device, target, source);
+    if (isWebp(head)) return decodeWebp(device, target, source);
     if (mayBeRaw(head)) {
         if (std::optional<QImage> preview = decodeRawPreview(device, target, source)) return *preview;
         device->seek(0);

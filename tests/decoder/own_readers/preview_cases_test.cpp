@@ -1,0 +1,121 @@
+// WebP, GIF and BMP files of every kind our readers take, previewed at a
+// whole and a fractional reduction and at full size, against Qt's own reader
+// of the same bytes.
+#include "decoder/decode_picture.h"
+#include "decoder/own_readers/reference_scale.h"
+#include "support/encode_by_tool.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qm::test {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// Smooth ramps under a flat block; with alpha, stripes two pixels wide of
+// hidden red (alpha 0) and opaque green on the left, which only an average of
+// premultiplied pixels turns into half-transparent green, and an alpha ramp
+// on the right.
+QImage scene(bool alpha)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            QRgb p = qRgb(x * 255 / kWidth, y * 255 / kHeight, 128);
+            if (x >= 80 && x < 240 && y >= 60 && y < 180) p = qRgb(20, 40, 230);
+            if (alpha && x < kWidth / 2 && y >= kHeight / 2) p = (x / 2) % 2 ? qRgba(0, 255, 0, 255) : qRgba(255, 0, 0, 0);
+            if (alpha && x >= kWidth / 2) p = qRgba(qRed(p), qGreen(p), qBlue(p), y * 255 / kHeight);
+            image.setPixel(x, y, p);
+        }
+    return image;
+}
+
+QByteArray webp(const QImage& image, QStringList options)
+{
+    options << QStringLiteral("-quiet");
+    return byTool(QStringLiteral("cwebp"), options, encoded(image, "png"), "png", "webp");
+}
+
+// An animation whose first frame is a quarter of the canvas, placed off its
+// corner (transparent around it), before a frame that covers it all.
+QByteArray animatedWebp()
+{
+    QTemporaryDir dir;
+    const auto frame = [&](const char* name, const QImage& image) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(webp(image, {QStringLiteral("-lossless")})) > 0);
+        return file.fileName();
+    };
+    const QString first = frame("first.webp", scene(true).copy(0, 0, kWidth / 2, kHeight / 2));
+    const QString second = frame("second.webp", scene(false));
+    const QString out = dir.filePath(QStringLiteral("anim.webp"));
+    QProcess mux;
+    mux.start(QStringLiteral("webpmux"), {QStringLiteral("-frame"), first, QStringLiteral("+100+100+60+0-b"),
+                                          QStringLiteral("-frame"), second, QStringLiteral("+100"),
+                                          QStringLiteral("-o"), out});
+    EXPECT_TRUE(mux.waitForFinished(30000) && mux.exitCode() == 0) << mux.readAllStandardError().toStdString();
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first frame alone, on a transparent canvas: Qt's reader leaves the rest
+// of its canvas as the allocator found it.
+QImage animatedWebpShown()
+{
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter(&canvas).drawImage(100, 60, scene(true).copy(0, 0, kWidth / 2, kHeight / 2));
+    return canvas;
+}
+
+struct PreviewCase {
+    const char* name;
+    const char* format;  // Qt's reader for the reference
+    std::function<QByteArray()> file;
+    double meanLevels = 1.5;  // lossy files differ a little more from Qt's decode
+    std::function<QImage()> shown = nullptr;  // the picture at full size, where Qt's reader is no reference
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+
+const PreviewCase kCases[] = {
+    {"webp_lossy", "webp", [] { return webp(scene(false), {QStringLiteral("-q"), QStringLiteral("90")}); }, 2.5},
+    {"webp_lossless", "webp", [] { return webp(scene(false), {QStringLiteral("-lossless")}); }},
+    {"webp_lossless_alpha", "webp", [] { return webp(scene(true), {QStringLiteral("-lossless"), QStringLiteral("-exact")}); }},
+    {"webp_lossy_alpha", "webp",
+     [] { return webp(scene(true), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-alpha_q"), QStringLiteral("100")}); }, 2.5},
+    {"webp_animated_first_frame", "webp", animatedWebp, 1.5, animatedWebpShown},
+};
+
+class OwnReaderPreview : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(OwnReaderPreview, MatchesQtsWholeDecodeScaled)
+{
+    const QByteArray file = GetParam().file();
+    ASSERT_FALSE(file.isEmpty());
+    for (const QSize& target : {QSize(160, 120), QSize(203, 151), QSize()}) {
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage shown = decodePicture(&buffer, target, "", ColourTarget{});
+        const QSize size = target.isValid() ? target : QSize(kWidth, kHeight);
+        const QImage want = GetParam().shown ? scaledReference(GetParam().shown(), size) : qtReference(file, GetParam().format, size);
+        EXPECT_TRUE(closeTo(shown, want, GetParam().meanLevels, 0.02))
+            << "target " << target.width();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OwnReaderPreview, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PreviewCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace qm::test
