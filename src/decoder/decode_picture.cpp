@@ -1,9 +1,11 @@
 #include "decoder/decode_picture.h"
 
+#include "decoder/bmp/bmp_decoder.h"
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_icc.h"
+#include "decoder/gif/gif_decoder.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/cmyk.h"
 #include "decoder/jpeg/first.h"
@@ -117,6 +119,8 @@ QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const Q
     if (isHeif(head)) return decodeHeif(device, target, source);
     if (isJxl(head)) return decodeJxl(device, target, source);
     if (isWebp(head)) return decodeWebp(device, target, source);
+    if (isGif(head)) return decodeGif(device, target);
+    if (std::optional<QImage> bmp = decodeBmp(device, target)) return std::move(*bmp);
     if (mayBeRaw(head)) {
         if (std::optional<QImage> preview = decodeRawPreview(device, target, source)) return *preview;
         device->seek(0);

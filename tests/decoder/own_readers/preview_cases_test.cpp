@@ -3,6 +3,7 @@
 // of the same bytes.
 #include "decoder/decode_picture.h"
 #include "decoder/own_readers/reference_scale.h"
+#include "support/bmp_bytes.h"
 #include "support/encode_by_tool.h"
 
 #include <QBuffer>
@@ -77,6 +78,25 @@ QImage animatedWebpShown()
     return canvas;
 }
 
+QByteArray gif(const QImage& image, QStringList options)
+{
+    return byTool(QStringLiteral("convert"), options, encoded(image, "png"), "png", "gif");
+}
+
+// Blocks of a palette's colours, so nothing of the picture is lost to fewer bits.
+QImage blocks(int colours)
+{
+    QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colours; ++i) table << qRgb(i * 255 / std::max(1, colours - 1), (i * 97) % 256, 255 - (i * 53) % 256);
+    image.setColorTable(table);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, uint((x / 37 + (y / 29) * 3) % colours));
+    return image;
+}
+
+QByteArray bmp(const QImage& image, BmpLayout layout) { return bmpBytes(image, layout); }
+
 struct PreviewCase {
     const char* name;
     const char* format;  // Qt's reader for the reference
@@ -94,6 +114,32 @@ const PreviewCase kCases[] = {
     {"webp_lossy_alpha", "webp",
      [] { return webp(scene(true), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-alpha_q"), QStringLiteral("100")}); }, 2.5},
     {"webp_animated_first_frame", "webp", animatedWebp, 1.5, animatedWebpShown},
+    {"gif_opaque", "gif", [] { return gif(scene(false), {}); }},
+    {"gif_transparent", "gif", [] { return gif(scene(true), {}); }},
+    {"gif_interlaced", "gif", [] { return gif(scene(true), {QStringLiteral("-interlace"), QStringLiteral("GIF")}); }},
+    // A frame smaller than the screen, at an offset: the background colour around it.
+    {"gif_frame_off_the_corner", "gif", [] { return gif(blocks(8).copy(0, 0, 300, 200), {QStringLiteral("-page"), QStringLiteral("640x480+100+60")}); }},
+    {"bmp_1_bit", "bmp", [] { return bmp(blocks(2), {1}); }},
+    {"bmp_4_bit", "bmp", [] { return bmp(blocks(16), {4}); }},
+    {"bmp_8_bit", "bmp", [] { return bmp(blocks(200), {8}); }},
+    {"bmp_8_bit_top_down", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rgb, 40, true}); }},
+    // Qt's reader takes this palette's colours from the wrong entries (ImageMagick
+    // agrees with the picture written, which is the reference).
+    {"bmp_8_bit_core_header", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rgb, 12}); }, 1.5, [] { return blocks(200); }},
+    {"bmp_rle4", "bmp", [] { return bmp(blocks(16), {4, BmpLayout::Rle4}); }},
+    {"bmp_rle8", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rle8}); }},
+    {"bmp_16_bit_555", "bmp", [] { return bmp(scene(false), {16}); }},
+    // Qt widens masked channels by shifting (31 of 5 bits is 248), we scale (255).
+    {"bmp_16_bit_565_masks", "bmp", [] { return bmp(scene(false), {16, BmpLayout::Bitfields, 40, false, {0xF800, 0x07E0, 0x001F, 0}}); }, 4},
+    {"bmp_24_bit", "bmp", [] { return bmp(scene(false), {24}); }},
+    {"bmp_24_bit_top_down", "bmp", [] { return bmp(scene(false), {24, BmpLayout::Rgb, 40, true}); }},
+    {"bmp_32_bit", "bmp", [] { return bmp(scene(false), {32}); }},
+    {"bmp_32_bit_alpha_v5", "bmp",
+     [] { return bmp(scene(true), {32, BmpLayout::Bitfields, 124, false, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}); }},
+    // Qt's reader takes no 56-byte header: the picture written is the reference.
+    {"bmp_32_bit_own_masks_v3", "bmp",
+     [] { return bmp(scene(true), {32, BmpLayout::Bitfields, 56, true, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}}); }, 1.5,
+     [] { return scene(true); }},
 };
 
 class OwnReaderPreview : public ::testing::TestWithParam<PreviewCase> {};
