@@ -42,7 +42,10 @@ QByteArray plainRow(const QImage& image, int y, const BmpLayout& layout)
                 row.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
                 continue;
             }
-            const auto& m = layout.masks;
+            // Without masks of their own, 16 bits are 5-5-5 and 32 bits 8-8-8 with the top byte unused.
+            const std::array<quint32, 4> m = layout.compression == BmpLayout::Bitfields ? layout.masks
+                                             : layout.bits == 16 ? std::array<quint32, 4>{0x7C00, 0x03E0, 0x001F, 0}
+                                                                 : std::array<quint32, 4>{0xFF0000, 0xFF00, 0xFF, 0};
             const quint32 v = intoMask(qRed(p), m[0]) | intoMask(qGreen(p), m[1]) | intoMask(qBlue(p), m[2]) |
                               intoMask(qAlpha(p), m[3]);
             if (layout.bits == 16) put16(row, quint16(v));
@@ -53,12 +56,13 @@ QByteArray plainRow(const QImage& image, int y, const BmpLayout& layout)
     return row;
 }
 
-// A literal run of the row's first pixels, then runs of one index each.
+// A literal run of the row's first pixels (one short of a 37-pixel block, so
+// the next run's two nibbles differ), then repeated runs.
 QByteArray rleRow(const QImage& image, int y, bool four)
 {
     QByteArray out;
     const int w = image.width();
-    const int literal = std::min(w, 7);
+    const int literal = std::min(w, 36);
     int x = 0;
     if (literal >= 3) {
         out.append('\0').append(char(literal));
@@ -71,11 +75,12 @@ QByteArray rleRow(const QImage& image, int y, bool four)
         if (data.size() % 2) data += '\0';
         out += data;
     }
+    // A 4-bit run alternates its two nibbles: the pixel at x and the next.
     while (x < w) {
-        const int index = image.pixelIndex(x, y);
+        const int a = image.pixelIndex(x, y), b = four && x + 1 < w ? image.pixelIndex(x + 1, y) : a;
         int run = 1;
-        while (x + run < w && run < 255 && image.pixelIndex(x + run, y) == index) ++run;
-        out.append(char(run)).append(char(four ? (index << 4) | index : index));
+        while (x + run < w && run < 255 && image.pixelIndex(x + run, y) == (run % 2 ? b : a)) ++run;
+        out.append(char(run)).append(char(four ? (a << 4) | b : a));
         x += run;
     }
     out.append('\0').append('\0');  // end of line

@@ -22,7 +22,7 @@ struct BmpLayout {
 };
 
 // image: Indexed8 for 1/4/8 bits (its colour table is the palette), else any.
-// Run-length rows start with a literal (absolute) run, then repeated runs.
+// Run-length rows start with a literal (absolute) run of 36 pixels, then repeated runs.
 QByteArray bmpBytes(const QImage& image, const BmpLayout& layout);
 
 }  // namespace qm::test

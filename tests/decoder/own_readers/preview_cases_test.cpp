@@ -101,7 +101,8 @@ struct PreviewCase {
     const char* name;
     const char* format;  // Qt's reader for the reference
     std::function<QByteArray()> file;
-    double meanLevels = 1.5;  // lossy files differ a little more from Qt's decode
+    double meanLevels = 1.5;  // reduced: lossy files differ a little more from Qt's decode
+    bool sameWhole = true;    // at full size, the same pixels as the reference
     std::function<QImage()> shown = nullptr;  // the picture at full size, where Qt's reader is no reference
 };
 
@@ -110,10 +111,11 @@ void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
 const PreviewCase kCases[] = {
     {"webp_lossy", "webp", [] { return webp(scene(false), {QStringLiteral("-q"), QStringLiteral("90")}); }, 2.5},
     {"webp_lossless", "webp", [] { return webp(scene(false), {QStringLiteral("-lossless")}); }},
-    {"webp_lossless_alpha", "webp", [] { return webp(scene(true), {QStringLiteral("-lossless"), QStringLiteral("-exact")}); }},
+    // Premultiplied by libwebp, which rounds a level apart from Qt here and there.
+    {"webp_lossless_alpha", "webp", [] { return webp(scene(true), {QStringLiteral("-lossless"), QStringLiteral("-exact")}); }, 1.5, false},
     {"webp_lossy_alpha", "webp",
-     [] { return webp(scene(true), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-alpha_q"), QStringLiteral("100")}); }, 2.5},
-    {"webp_animated_first_frame", "webp", animatedWebp, 1.5, animatedWebpShown},
+     [] { return webp(scene(true), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-alpha_q"), QStringLiteral("100")}); }, 2.5, false},
+    {"webp_animated_first_frame", "webp", animatedWebp, 1.5, true, animatedWebpShown},
     {"gif_opaque", "gif", [] { return gif(scene(false), {}); }},
     {"gif_transparent", "gif", [] { return gif(scene(true), {}); }},
     {"gif_interlaced", "gif", [] { return gif(scene(true), {QStringLiteral("-interlace"), QStringLiteral("GIF")}); }},
@@ -125,12 +127,12 @@ const PreviewCase kCases[] = {
     {"bmp_8_bit_top_down", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rgb, 40, true}); }},
     // Qt's reader takes this palette's colours from the wrong entries (ImageMagick
     // agrees with the picture written, which is the reference).
-    {"bmp_8_bit_core_header", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rgb, 12}); }, 1.5, [] { return blocks(200); }},
+    {"bmp_8_bit_core_header", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rgb, 12}); }, 1.5, true, [] { return blocks(200); }},
     {"bmp_rle4", "bmp", [] { return bmp(blocks(16), {4, BmpLayout::Rle4}); }},
     {"bmp_rle8", "bmp", [] { return bmp(blocks(200), {8, BmpLayout::Rle8}); }},
-    {"bmp_16_bit_555", "bmp", [] { return bmp(scene(false), {16}); }},
-    // Qt widens masked channels by shifting (31 of 5 bits is 248), we scale (255).
-    {"bmp_16_bit_565_masks", "bmp", [] { return bmp(scene(false), {16, BmpLayout::Bitfields, 40, false, {0xF800, 0x07E0, 0x001F, 0}}); }, 4},
+    // Qt widens 5 and 6 bits by shifting (31 is 248), we scale (31 is 255).
+    {"bmp_16_bit_555", "bmp", [] { return bmp(scene(false), {16}); }, 4, false},
+    {"bmp_16_bit_565_masks", "bmp", [] { return bmp(scene(false), {16, BmpLayout::Bitfields, 40, false, {0xF800, 0x07E0, 0x001F, 0}}); }, 4, false},
     {"bmp_24_bit", "bmp", [] { return bmp(scene(false), {24}); }},
     {"bmp_24_bit_top_down", "bmp", [] { return bmp(scene(false), {24, BmpLayout::Rgb, 40, true}); }},
     {"bmp_32_bit", "bmp", [] { return bmp(scene(false), {32}); }},
@@ -139,7 +141,7 @@ const PreviewCase kCases[] = {
     // Qt's reader takes no 56-byte header: the picture written is the reference.
     {"bmp_32_bit_own_masks_v3", "bmp",
      [] { return bmp(scene(true), {32, BmpLayout::Bitfields, 56, true, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}}); }, 1.5,
-     [] { return scene(true); }},
+     true, [] { return scene(true); }},
 };
 
 class OwnReaderPreview : public ::testing::TestWithParam<PreviewCase> {};
@@ -155,7 +157,8 @@ TEST_P(OwnReaderPreview, MatchesQtsWholeDecodeScaled)
         const QImage shown = decodePicture(&buffer, target, "", ColourTarget{});
         const QSize size = target.isValid() ? target : QSize(kWidth, kHeight);
         const QImage want = GetParam().shown ? scaledReference(GetParam().shown(), size) : qtReference(file, GetParam().format, size);
-        EXPECT_TRUE(closeTo(shown, want, GetParam().meanLevels, 0.02))
+        const bool whole = !target.isValid() && GetParam().sameWhole;
+        EXPECT_TRUE(closeTo(shown, want, whole ? 0 : GetParam().meanLevels, whole ? 0 : 0.02))
             << "target " << target.width();
     }
 }
