@@ -8,6 +8,7 @@
 #include "decoder/gif/gif_decoder.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/cmyk.h"
+#include "decoder/jpeg/exif_thumbnail.h"
 #include "decoder/jpeg/first.h"
 #include "decoder/jxl_decoder.h"
 #include "decoder/pcx/handler.h"
@@ -127,6 +128,9 @@ QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const Q
         *source = {};
     }
     QImage image = decodeWithQt(device, target, source);
+    if (image.isNull()) {  // a JPEG too large to decode shows the thumbnail in its EXIF
+        if (std::optional<QImage> thumbnail = oversizedJpegThumbnail(device, 0, target)) return std::move(*thumbnail);
+    }
     // No signature: the name is the hint, once no reader has made sense of the content.
     if (image.isNull() && suffix == "tga" && device->seek(0)) {
         *source = {};

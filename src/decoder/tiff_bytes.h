@@ -34,6 +34,12 @@ public:
         }
         return std::nullopt;
     }
+    // The offset of the directory after the one at offset; 0 for none.
+    std::optional<quint32> nextDirectory(quint32 directory) const
+    {
+        const std::optional<quint16> count = u16(directory);
+        return count ? u32(qsizetype(directory) + 2 + *count * kEntryBytes) : std::nullopt;
+    }
     // A SHORT's value, or a LONG's (an offset), as the entry holds it.
     std::optional<quint32> value(qsizetype entry) const
     {
