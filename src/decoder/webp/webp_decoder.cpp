@@ -19,13 +19,15 @@ namespace qm {
 
 namespace {
 
+constexpr int kLossless = 2;  // WebPBitstreamFeatures::format
+
 // What libwebp holds while it decodes a frame of this kind, beyond our output:
 // the lossless decoder keeps the whole picture as 32-bit pixels (backward
 // references may reach far back), the lossy one a plane of alpha bytes.
 qint64 decoderNeed(const WebPBitstreamFeatures& frame)
 {
     const qint64 pixels = qint64(frame.width) * frame.height;
-    if (frame.format == 2) return pixels * 4;
+    if (frame.format == kLossless) return pixels * 4;
     return frame.has_alpha ? pixels : 0;
 }
 
@@ -35,7 +37,7 @@ qint64 decoderNeed(const WebPBitstreamFeatures& frame)
 // fits the budget; the lossless scaler premultiplies first.
 bool scaledByLibwebp(const WebPBitstreamFeatures& frame, const QSize& scaled, qint64 held)
 {
-    return frame.format == 2 || !frame.has_alpha ||
+    return frame.format == kLossless || !frame.has_alpha ||
            !withinDecodeBudget(held + qint64(frame.width) * frame.height * 4 + qint64(scaled.width()) * scaled.height() * 4);
 }
 
