@@ -195,7 +195,7 @@ void writeBmp(const QByteArray& path, int width, int height)
     if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()) fail("cannot write BMP");
     QByteArray row(rowBytes, '\0');
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+        for (qsizetype x = 0; x < width; ++x) {
             row[x * 3] = char(x * 255 / width), row[x * 3 + 1] = char(y * 255 / height), row[x * 3 + 2] = char((x + y) / 37);
         }
         if (file.write(row) != row.size()) fail("cannot write BMP");

@@ -70,7 +70,7 @@ std::optional<Header> readHeader(QIODevice* device)
     case kAlphaBitfields: {
         if (h.bits != 16 && h.bits != 32) return std::nullopt;
         // Masks follow a 40-byte header, or are its last fields in the larger ones.
-        const int count = compression == kAlphaBitfields ? 4 : 3;
+        const qint64 count = compression == kAlphaBitfields ? 4 : 3;
         const QByteArray masks = infoSize == 40 ? device->read(count * 4) : info.mid(40, infoSize >= 56 ? 16 : 12);
         if (masks.size() < count * 4) return std::nullopt;
         for (int i = 0; i < masks.size() / 4; ++i) h.masks[size_t(i)] = u32(masks, i * 4);

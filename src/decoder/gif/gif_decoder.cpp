@@ -132,7 +132,7 @@ QImage decodeGif(QIODevice* device, const QSize& target)
         ++rows;
     }
     if (rows == 0) return {};
-    const QImage image = shrinker.take();
+    QImage image = shrinker.take();
     if (transparent != NO_TRANSPARENT_COLOR) return image;
     return overBackground(image, colourAt(gif->SColorMap, gif->SBackGroundColor));
 }

@@ -69,7 +69,7 @@ QImage decodeFrame(const uint8_t* data, size_t size, const WebPBitstreamFeatures
 {
     const QSize stored(frame.width, frame.height);
     if (scaledByLibwebp(frame, scaled, held)) return decodeAt(data, size, stored, scaled, frame.has_alpha);
-    const QImage whole = decodeAt(data, size, stored, stored, true);
+    QImage whole = decodeAt(data, size, stored, stored, true);
     if (whole.isNull() || whole.size() == scaled) return whole;
     return whole.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

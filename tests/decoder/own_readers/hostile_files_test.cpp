@@ -56,7 +56,7 @@ QByteArray hugeBmp(int width, int height)
 // scrap of LZW data.
 QByteArray hugeGif(int width, int height)
 {
-    return "GIF89a" + le16(width) + le16(height) + "\x80\0\0" + QByteArray("\xff\0\0\0\0\xff", 6) + ',' + le16(0) +
+    return "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\0\0", 3) + QByteArray("\xff\0\0\0\0\xff", 6) + ',' + le16(0) +
            le16(0) + le16(width) + le16(height) + QByteArray("\0\x02\x04\x84\x8f\xa9\xcb", 8);
 }
 

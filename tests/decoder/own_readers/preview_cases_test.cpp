@@ -78,7 +78,7 @@ QImage animatedWebpShown()
     return canvas;
 }
 
-QByteArray gif(const QImage& image, QStringList options)
+QByteArray gif(const QImage& image, const QStringList& options)
 {
     return byTool(QStringLiteral("convert"), options, encoded(image, "png"), "png", "gif");
 }

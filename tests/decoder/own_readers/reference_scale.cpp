@@ -20,7 +20,7 @@ QImage qtReference(const QByteArray& file, const char* format, const QSize& size
 
 QImage scaledReference(const QImage& whole, const QSize& size)
 {
-    const QImage premultiplied = whole.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage premultiplied = whole.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (premultiplied.isNull() || premultiplied.size() == size) return premultiplied;
     return premultiplied.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
