@@ -121,6 +121,8 @@ const PreviewCase kCases[] = {
     {"gif_interlaced", "gif", [] { return gif(scene(true), {QStringLiteral("-interlace"), QStringLiteral("GIF")}); }},
     // A frame smaller than the screen, at an offset: the background colour around it.
     {"gif_frame_off_the_corner", "gif", [] { return gif(blocks(8).copy(0, 0, 300, 200), {QStringLiteral("-page"), QStringLiteral("640x480+100+60")}); }},
+    // A frame reaching past the screen's corner: clipped to it.
+    {"gif_frame_past_the_screen", "gif", [] { return gif(blocks(8).copy(0, 0, 300, 200), {QStringLiteral("-page"), QStringLiteral("640x480+500+400")}); }},
     {"bmp_1_bit", "bmp", [] { return bmp(blocks(2), {1}); }},
     {"bmp_4_bit", "bmp", [] { return bmp(blocks(16), {4}); }},
     {"bmp_8_bit", "bmp", [] { return bmp(blocks(200), {8}); }},
