@@ -12,6 +12,7 @@
 #include "support/bmp_bytes.h"
 #include "support/colour_files.h"
 #include "support/exif_bytes.h"
+#include "support/row_pictures.h"
 #include "support/test_profiles.h"
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -127,6 +129,52 @@ const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\xFF\0\0\0\0\xFF\x2C\0\0\0\0\x0
 
 }  // namespace
 
+// The streamed readers' layouts: PNG bit depths, palette and interlacing, TIFF
+// strips, tiles, palette, alpha and a pyramid.
+template <typename Save>
+bool rowPictures(const Save& save)
+{
+    using namespace qm::test;
+    const auto pixel = [](int x, int y) { return QRgba64::fromRgba64(uint16_t(x * 5000), uint16_t(y * 9000), uint16_t(x * y * 700), uint16_t(40000 + x * 100)); };
+    bool ok = true;
+    const std::tuple<const char*, int, int, bool> pngs[] = {
+        {"rgb8", 2, 8, false}, {"rgba16_interlaced", 6, 16, true}, {"grey1", 0, 1, false}, {"grey_alpha8", 4, 8, true},
+        {"palette4", 3, 4, false}};
+    for (const auto& [name, type, bits, interlaced] : pngs) {
+        PngSpec spec({kWidth, kHeight}, type, bits, interlaced);
+        spec.transparentKey = type == 3;
+        ok &= save(QStringLiteral("rows_%1.png").arg(QLatin1String(name)), writePng(spec, pixel));
+    }
+    struct Tiff {
+        const char* name;
+        int photometric, bits, extra;
+        QSize tile;
+        int compression;
+    };
+    const Tiff tiffs[] = {{"rgb8_strips", 2, 8, 0, {}, 8}, {"rgba16_tiles", 2, 16, 2, {16, 16}, 5},
+                          {"white_is_zero1", 0, 1, 0, {}, 1}, {"palette8", 3, 8, 0, {}, 1}, {"grey16_tiles", 1, 16, 1, {16, 16}, 8}};
+    for (const Tiff& t : tiffs) {
+        TiffSpec spec;
+        spec.size = QSize(kWidth, kHeight);
+        spec.photometric = t.photometric;
+        spec.bits = t.bits;
+        spec.extra = t.extra;
+        spec.tile = t.tile;
+        spec.compression = t.compression;
+        spec.rowsPerStrip = 3;
+        ok &= save(QStringLiteral("rows_%1.tiff").arg(QLatin1String(t.name)), writeTiff(spec, pixel));
+    }
+    TiffSpec pyramid;
+    pyramid.size = QSize(kWidth * 4, kHeight * 4);
+    pyramid.tile = QSize(16, 16);
+    pyramid.reduced = {{kWidth * 2, kHeight * 2}, {kWidth, kHeight}};
+    pyramid.orientation = 6;
+    ok &= save(QStringLiteral("rows_pyramid.tiff"), writeTiff(pyramid, pixel));
+    pyramid.reducedAsSubIfds = true;
+    ok &= save(QStringLiteral("rows_sub_ifds.tiff"), writeTiff(pyramid, pixel));
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -154,6 +202,7 @@ int main(int argc, char** argv)
         ok &= !bytes.isEmpty() && save(QStringLiteral("seed.") + QLatin1String(suffix), bytes);
     }
     ok &= save(QStringLiteral("seed.tga"), tga());
+    ok &= rowPictures(save);
     // Our own readers' kinds: WebP lossless, GIF interlaced with transparency, BMP layouts.
     ok &= save(QStringLiteral("seed_lossless.webp"), byEncoder(QStringLiteral("cwebp"), QStringLiteral("webp"), {QStringLiteral("-lossless")}));
     ok &= save(QStringLiteral("seed_interlaced.gif"), byEncoder(QStringLiteral("convert"), QStringLiteral("gif"), {QStringLiteral("-interlace"), QStringLiteral("GIF")}));

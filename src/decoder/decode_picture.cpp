@@ -13,6 +13,7 @@
 #include "decoder/jxl_decoder.h"
 #include "decoder/pcx/handler.h"
 #include "decoder/raw_decoder.h"
+#include "decoder/streamed_rows.h"
 #include "decoder/target_size.h"
 #include "decoder/tga_decoder.h"
 #include "decoder/webp/webp_decoder.h"
@@ -78,6 +79,9 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     // The scaled size applies before the EXIF rotation.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     QSize size = decodeSize(stored, turned ? target.transposed() : target);
+    // PNG and TIFF rows are reduced to the size while they are read.
+    if (std::optional<QImage> streamed = decodeStreamedRows(reader.format(), device, start, size, reader.transformation()))
+        return std::move(*streamed);
     if (!fitsLimit(stored)) {
         if (reader.format() != "jpeg") return {};
         if (size == stored) {

@@ -29,14 +29,18 @@ start_quelmaro "C=$work/c"
 show_all_files
 keys Home
 
-quadrant_colours() {
-  [ "$(notice_lines)" = 0 ] &&
-    near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
-    near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
+# The middle of each quarter of the stretched picture: x, y and the colour there.
+quarters_shown() {
+  [ "$(notice_lines)" = 0 ] || return 1
+  local spot
+  for spot in "338 102 255,0,0" "535 102 0,255,0" "338 243 0,0,255" "535 243 255,255,0"; do
+    read -r x y colour <<<"$spot"
+    near "$(pixel "$x" "$y")" "$colour" || return 1
+  done
 }
 for name in A_wide.webp B_poster.gif; do
   [ "$name" = A_wide.webp ] || keys Down
-  eventually quadrant_colours || fail "$name: the picture's quarters are not in the preview"
+  eventually quarters_shown || fail "$name: the picture's quarters are not in the preview"
   [ "$(shown_name)" = "$name" ] || fail "$name is not the file shown: $(shown_name)"
 done
 

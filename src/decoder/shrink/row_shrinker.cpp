@@ -108,17 +108,27 @@ void RowShrinker::sumSpan(int y, int x, int count, int step, const T* first)
     uint64_t* sums = rowSum_.data();
     const Axis::Piece* pieces = columns_.pieces.data();
     const int* starts = columns_.first.data();
+    // The output pixel being summed stays in registers until the pixels move on
+    // to the next one (they come in order): adding to memory for each source
+    // pixel would wait on the previous add.
+    const int lo = pieces[starts[x]].to, hi = pieces[starts[x + (count - 1) * step + 1] - 1].to;
+    int current = lo;
+    uint64_t run[C] = {};
     for (int k = 0; k < count; ++k) {
         const T* v = first + qsizetype(k) * step * C;
         const int i = x + k * step;
         const uint64_t a = Alpha && !Premultiplied ? v[C - 1] : 1;
         for (int p = starts[i]; p < starts[i + 1]; ++p) {
-            uint64_t* to = sums + qsizetype(pieces[p].to) * C;
+            if (pieces[p].to != current) {
+                uint64_t* to = sums + qsizetype(current) * C;
+                for (int c = 0; c < C; ++c) to[c] += std::exchange(run[c], 0);
+                current = pieces[p].to;
+            }
             const uint64_t w = pieces[p].weight;
-            for (int c = 0; c < C; ++c) to[c] += uint64_t(v[c]) * (Alpha && c < C - 1 ? a * w : w);
+            for (int c = 0; c < C; ++c) run[c] += uint64_t(v[c]) * (Alpha && c < C - 1 ? a * w : w);
         }
     }
-    const int lo = pieces[starts[x]].to, hi = pieces[starts[x + (count - 1) * step + 1] - 1].to;
+    for (int c = 0; c < C; ++c) sums[qsizetype(current) * C + c] += run[c];
     const int width = image_.width();
     for (int p = rows_.first[y]; p < rows_.first[y + 1]; ++p) {
         double* to = sums_.data() + qsizetype(rows_.pieces[p].to) * width * C;
@@ -141,7 +151,7 @@ void RowShrinker::addPixels(int y, int x, int count, int step, const void* first
         x += skipped * step;
     }
     if (x >= width) return;
-    count = std::min<qint64>(count, (qint64(width) - 1 - x) / step + 1);
+    count = std::min(count, (width - 1 - x) / step + 1);
     if (count <= 0) return;
     if (copying_) {
         if (bytes == 2) copySpan(y, x, count, step, reinterpret_cast<const uint16_t*>(from));

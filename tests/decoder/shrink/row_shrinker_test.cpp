@@ -101,7 +101,7 @@ TEST(RowShrinker, WholeFactorsGiveTheMeanOfEachBlock)
             int sum[3] = {};
             for (int y = oy * f; y < oy * f + f; ++y)
                 for (int x = ox * f; x < ox * f + f; ++x)
-                    for (int c = 0; c < 3; ++c) sum[c] += samples[size_t((y * w + x) * 3 + c)];
+                    for (int c = 0; c < 3; ++c) sum[c] += samples[size_t(y * w + x) * 3 + size_t(c)];
             const QRgb got = image.pixel(ox, oy);
             // Rounded to the nearest level.
             EXPECT_EQ(qRed(got), (sum[0] * 2 + f * f) / (2 * f * f)) << ox << "," << oy;
@@ -169,10 +169,10 @@ TEST(RowShrinker, PixelsInAnyOrderGiveTheSamePicture)
     RowShrinker shrinker({{w, h}, 4, 8}, output);
     // Row 0 comes with pixels beyond both of its ends, which are left out.
     std::vector<uint8_t> padded(size_t(w + 10) * 4, 255);
-    std::copy(samples.begin(), samples.begin() + w * 4, padded.begin() + 3 * 4);
+    std::copy(samples.begin(), samples.begin() + qsizetype(w) * 4, padded.begin() + qsizetype(3) * 4);
     shrinker.addPixels(0, -3, w + 10, 1, padded.data());
     for (int y = h - 1; y > 0; --y) {
-        const uint8_t* row = samples.data() + y * w * 4;
+        const uint8_t* row = samples.data() + qsizetype(y) * w * 4;
         // Even columns in one pass, odd ones in two runs of a stride of four.
         shrinker.addPixels(y, 0, (w + 1) / 2, 2, row);
         shrinker.addPixels(y, 1, (w + 2) / 4, 4, row + 4);
