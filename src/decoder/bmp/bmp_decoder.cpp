@@ -2,7 +2,7 @@
 
 #include "decoder/bmp/bmp_header.h"
 #include "decoder/declared_size.h"
-#include "decoder/shrink/row_shrinker.h"
+#include "decoder/shrink/background_shrinker.h"
 #include "decoder/target_size.h"
 #include "decoder_protocol/decode_budget.h"
 
@@ -97,7 +97,7 @@ private:
 // The file's n-th stored row is this row of the picture.
 int pictureRow(const Header& h, int n) { return h.topDown ? n : h.size.height() - 1 - n; }
 
-int plainRows(QIODevice* device, const Header& h, const RowConverter& convert, RowShrinker* shrinker)
+int plainRows(QIODevice* device, const Header& h, const RowConverter& convert, BackgroundShrinker* shrinker)
 {
     QByteArray row(h.rowBytes(), Qt::Uninitialized);
     std::vector<uint8_t> samples(size_t(h.size.width()) * size_t(convert.channels()));
@@ -112,7 +112,7 @@ int plainRows(QIODevice* device, const Header& h, const RowConverter& convert, R
 
 // Run-length rows: a pixel the codes skip (a delta, a line ended early) is
 // black; rows after the end of the codes are not given.
-int runLengthRows(QIODevice* device, const Header& h, const RowConverter& convert, RowShrinker* shrinker)
+int runLengthRows(QIODevice* device, const Header& h, const RowConverter& convert, BackgroundShrinker* shrinker)
 {
     const int w = h.size.width(), height = h.size.height();
     const bool four = h.coding == bmp::Coding::Rle4;
@@ -175,10 +175,10 @@ std::optional<QImage> decodeBmp(QIODevice* device, const QSize& target)
     const RowConverter convert(*h);
     const RowLayout layout{h->size, convert.channels(), 8, false};
     const QSize size = decodeSize(h->size, target);
-    const qint64 need = RowShrinker::memoryNeed(layout, size);
+    const qint64 need = BackgroundShrinker::memoryNeed(layout, size);
     if (need < 0 || !withinDecodeBudget(need + h->rowBytes() + qint64(h->size.width()) * 4)) return QImage();
     declareSize(h->size);
-    RowShrinker shrinker(layout, size);
+    BackgroundShrinker shrinker(layout, size);
     if (!shrinker.isValid()) return QImage();
     const int rows = h->coding == bmp::Coding::Plain ? plainRows(device, *h, convert, &shrinker)
                                                       : runLengthRows(device, *h, convert, &shrinker);

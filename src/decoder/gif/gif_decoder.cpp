@@ -1,7 +1,7 @@
 #include "decoder/gif/gif_decoder.h"
 
 #include "decoder/declared_size.h"
-#include "decoder/shrink/row_shrinker.h"
+#include "decoder/shrink/background_shrinker.h"
 #include "decoder/target_size.h"
 #include "decoder_protocol/decode_budget.h"
 
@@ -115,10 +115,10 @@ QImage decodeGif(QIODevice* device, const QSize& target)
     // out stays transparent, and the background is laid under it at the end.
     const RowLayout layout{screen, 4, 8, false};
     const QSize size = decodeSize(screen, target);
-    const qint64 need = RowShrinker::memoryNeed(layout, size);
+    const qint64 need = BackgroundShrinker::memoryNeed(layout, size);
     if (need < 0 || !withinDecodeBudget(need + qint64(frame.Width) * 5)) return {};
     declareSize(screen);
-    RowShrinker shrinker(layout, size);
+    BackgroundShrinker shrinker(layout, size);
     if (!shrinker.isValid()) return {};
 
     const auto table = rgbaTable(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap, transparent);
