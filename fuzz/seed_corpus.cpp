@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "support/bmp_bytes.h"
 #include "support/colour_files.h"
 #include "support/exif_bytes.h"
 #include "support/row_pictures.h"
@@ -89,15 +90,18 @@ QByteArray progressiveJpeg(QImage::Format format)
     return bytes;
 }
 
-// What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl).
-QByteArray byEncoder(const QString& tool, const QString& suffix)
+// What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl,
+// cwebp, ImageMagick's convert), with the options before the files.
+QByteArray byEncoder(const QString& tool, const QString& suffix, QStringList arguments = {})
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.") + suffix);
     QFile png(in);
     if (!png.open(QIODevice::WriteOnly) || png.write(written("png")) <= 0) return {};
     png.close();
-    const QStringList arguments = tool == QLatin1String("heif-enc") ? QStringList{QStringLiteral("-o"), out, in} : QStringList{in, out};
+    if (tool == QLatin1String("heif-enc")) arguments << QStringLiteral("-o") << out << in;
+    else if (tool == QLatin1String("cwebp")) arguments << in << QStringLiteral("-o") << out;
+    else arguments << in << out;
     if (QProcess::execute(tool, arguments) != 0) return {};
     QFile result(out);
     return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
@@ -199,6 +203,17 @@ int main(int argc, char** argv)
     }
     ok &= save(QStringLiteral("seed.tga"), tga());
     ok &= rowPictures(save);
+    // Our own readers' kinds: WebP lossless, GIF interlaced with transparency, BMP layouts.
+    ok &= save(QStringLiteral("seed_lossless.webp"), byEncoder(QStringLiteral("cwebp"), QStringLiteral("webp"), {QStringLiteral("-lossless")}));
+    ok &= save(QStringLiteral("seed_interlaced.gif"), byEncoder(QStringLiteral("convert"), QStringLiteral("gif"), {QStringLiteral("-interlace"), QStringLiteral("GIF")}));
+    const QImage indexed = QImage::fromData(written("png")).convertToFormat(QImage::Format_Indexed8, {qRgb(200, 40, 0), qRgb(0, 90, 210)});
+    const qm::test::BmpLayout layouts[] = {
+        {1}, {4, qm::test::BmpLayout::Rle4}, {8, qm::test::BmpLayout::Rle8}, {8, qm::test::BmpLayout::Rgb, 12},
+        {16, qm::test::BmpLayout::Bitfields, 40, false, {0xF800, 0x07E0, 0x001F, 0}}, {24, qm::test::BmpLayout::Rgb, 40, true},
+        {32, qm::test::BmpLayout::Bitfields, 124, false, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}};
+    for (const qm::test::BmpLayout& layout : layouts)
+        ok &= save(QStringLiteral("seed_%1_%2_%3.bmp").arg(layout.bits).arg(int(layout.compression)).arg(layout.headerSize),
+                   qm::test::bmpBytes(layout.bits <= 8 ? indexed : QImage::fromData(written("png")), layout));
     // The colour path's seeds: each kind of profile, bare and in a JPEG's APP2 segments.
     using namespace qm::test;
     const std::pair<const char*, QByteArray (*)()> profiles[] = {

@@ -12,6 +12,13 @@
 //   figure preview_raw_vs_embedded_jpeg       preview load of a DNG with a 24 MP JPEG
 //                                             preview / libjpeg's DCT-scaled decode of
 //                                             that JPEG, extracted beforehand (target <= 1.2)
+//   figure preview_webp_24mp_vs_full_decode   preview load of a 24 MP lossy WebP / libwebp's
+//                                             plain full-size decode of it to RGBA, threads
+//                                             on, on the same processors (target <= 0.8)
+//   figure preview_gif_100mp_ms               preview load of a 100 MP GIF, median
+//   figure preview_gif_100mp_peak_mib         peak resident growth of the decoder process for it
+//   figure preview_bmp_120mp_ms               the same for a 120 MP 24-bit BMP
+//   figure preview_bmp_120mp_peak_mib
 //
 // The processors the run had go to standard error. Run with --peak <file> <tiny>
 // it is the child process of the peak figure.
@@ -29,8 +36,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <gif_lib.h>
 #include <libheif/heif.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <chrono>
@@ -138,6 +148,60 @@ void writeAvif(const QByteArray& jpeg, const QByteArray& avif)
                                        QFile::decodeName(avif)});
 }
 
+// libwebp on its own: the file read into memory and decoded whole to RGBA.
+void decodeWithLibwebp(const QByteArray& path)
+{
+    const QByteArray bytes = contents(path);
+    WebPDecoderConfig config;
+    WebPInitDecoderConfig(&config);
+    config.options.use_threads = 1;
+    config.output.colorspace = MODE_RGBA;
+    const bool ok = WebPDecode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &config) == VP8_STATUS_OK;
+    WebPFreeDecBuffer(&config.output);
+    if (!ok) fail("libwebp failed");
+}
+
+// A 256-colour GIF of diagonal bands, which LZW codes as it does a drawing.
+void writeGif(const QByteArray& path, int width, int height)
+{
+    std::vector<GifColorType> colours(256);
+    for (int i = 0; i < 256; ++i) colours[size_t(i)] = {GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.constData(), false, &error);
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    bool ok = gif != nullptr && map != nullptr && EGifPutScreenDesc(gif, width, height, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR;
+    std::vector<GifPixelType> row(static_cast<size_t>(width));
+    for (int y = 0; ok && y < height; ++y) {
+        for (int x = 0; x < width; ++x) row[size_t(x)] = GifPixelType((x / 64 + y / 64) % 256);
+        ok = EGifPutLine(gif, row.data(), width) != GIF_ERROR;
+    }
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK || !ok) fail("cannot write GIF");
+}
+
+// A 24-bit bottom-up BMP of a smooth ramp.
+void writeBmp(const QByteArray& path, int width, int height)
+{
+    const qint64 rowBytes = (qint64(width) * 3 + 3) / 4 * 4;
+    QByteArray header(54, '\0');
+    const auto put = [&header](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    header[0] = 'B', header[1] = 'M';
+    put(2, quint32(54 + rowBytes * height));
+    put(10, 54), put(14, 40), put(18, quint32(width)), put(22, quint32(height));
+    qToLittleEndian(quint16(1), header.data() + 26);
+    qToLittleEndian(quint16(24), header.data() + 28);
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()) fail("cannot write BMP");
+    QByteArray row(rowBytes, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (qsizetype x = 0; x < width; ++x) {
+            row[x * 3] = char(x * 255 / width), row[x * 3 + 1] = char(y * 255 / height), row[x * 3 + 2] = char((x + y) / 37);
+        }
+        if (file.write(row) != row.size()) fail("cannot write BMP");
+    }
+}
+
 double medianPreviewMs(const QByteArray& path, int runs)
 {
     std::vector<double> times;
@@ -178,6 +242,12 @@ int run()
     if (!raw.open(QIODevice::WriteOnly) || raw.write(qm::test::DngBytes::with(contents(photo24), 6000, 4000)) <= 0) fail("cannot write DNG");
     raw.close();
     const int m = qm::bench::smallestScaleReaching(photo24, kPreviewBox.width(), kPreviewBox.height());
+    // WebP, GIF and BMP, which our own readers decode to the preview size.
+    const QByteArray webp24 = base + "/24mp.webp", gif100 = base + "/100mp.gif", bmp120 = base + "/120mp.bmp";
+    encode(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), QFile::decodeName(photo24),
+                                     QStringLiteral("-o"), QFile::decodeName(webp24)});
+    writeGif(gif100, 10000, 10000);
+    writeBmp(bmp120, 12000, 10000);
 
     for (const QByteArray& path : {heic, avif, heic48, avif50, dng}) preview(path);  // warm: page cache, codecs loaded
     const double heicRatio = pairedRatio(7, [&] { preview(heic); }, [&] { decodeWithLibheif(heic); });
@@ -185,6 +255,11 @@ int run()
     const double heic48Ms = medianPreviewMs(heic48, 5), avif50Ms = medianPreviewMs(avif50, 5);
     const double heicPeak = qm::bench::childFigure({QStringLiteral("--peak"), QFile::decodeName(heic), QFile::decodeName(tiny)});
     const double rawRatio = pairedRatio(11, [&] { preview(dng); }, [&] { qm::bench::decodeJpeg(photo24, m); });
+    preview(webp24);
+    const double webpRatio = pairedRatio(11, [&] { preview(webp24); }, [&] { decodeWithLibwebp(webp24); });
+    const double gifMs = medianPreviewMs(gif100, 3), bmpMs = medianPreviewMs(bmp120, 3);
+    const double gifPeak = qm::bench::childFigure({QStringLiteral("--peak"), QFile::decodeName(gif100), QFile::decodeName(tiny)});
+    const double bmpPeak = qm::bench::childFigure({QStringLiteral("--peak"), QFile::decodeName(bmp120), QFile::decodeName(tiny)});
 
     std::printf("figure preview_heic_12mp_vs_libheif %.3f\n", heicRatio);
     std::printf("figure preview_avif_12mp_vs_libheif %.3f\n", avifRatio);
@@ -192,6 +267,11 @@ int run()
     std::printf("figure preview_avif_50mp_ms %.1f\n", avif50Ms);
     std::printf("figure preview_heic_12mp_peak_mib %.1f\n", heicPeak);
     std::printf("figure preview_raw_vs_embedded_jpeg %.3f\n", rawRatio);
+    std::printf("figure preview_webp_24mp_vs_full_decode %.3f\n", webpRatio);
+    std::printf("figure preview_gif_100mp_ms %.1f\n", gifMs);
+    std::printf("figure preview_gif_100mp_peak_mib %.1f\n", gifPeak);
+    std::printf("figure preview_bmp_120mp_ms %.1f\n", bmpMs);
+    std::printf("figure preview_bmp_120mp_peak_mib %.1f\n", bmpPeak);
     std::fflush(stdout);
     cpu_set_t processors;
     const int count = ::sched_getaffinity(0, sizeof processors, &processors) == 0 ? CPU_COUNT(&processors) : 0;

@@ -1,10 +1,13 @@
 #include "decoder/decode_picture.h"
 
+#include "decoder/bmp/bmp_decoder.h"
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/file_colours.h"
 #include "decoder/colour/jpeg_colour_profile.h"
+#include "decoder/gif/gif_decoder.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/cmyk.h"
+#include "decoder/jpeg/exif_thumbnail.h"
 #include "decoder/jpeg/first.h"
 #include "decoder/jxl_decoder.h"
 #include "decoder/pcx/handler.h"
@@ -12,6 +15,7 @@
 #include "decoder/streamed_rows.h"
 #include "decoder/target_size.h"
 #include "decoder/tga_decoder.h"
+#include "decoder/webp/webp_decoder.h"
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -114,12 +118,18 @@ QImage decodePictureInOwnColours(QIODevice* device, const QSize& target, const Q
     const QByteArray head = device->peek(4096);
     if (isHeif(head)) return decodeHeif(device, target, source);
     if (isJxl(head)) return decodeJxl(device, target, source);
+    if (isWebp(head)) return decodeWebp(device, target, source);
+    if (isGif(head)) return decodeGif(device, target);
+    if (std::optional<QImage> bmp = decodeBmp(device, target)) return std::move(*bmp);
     if (mayBeRaw(head)) {
         if (std::optional<QImage> preview = decodeRawPreview(device, target, source)) return *preview;
         device->seek(0);
         *source = {};
     }
     QImage image = decodeWithQt(device, target, source);
+    if (image.isNull()) {  // a JPEG too large to decode shows the thumbnail in its EXIF
+        if (std::optional<QImage> thumbnail = oversizedJpegThumbnail(device, 0, target)) return std::move(*thumbnail);
+    }
     // No signature: the name is the hint, once no reader has made sense of the content.
     if (image.isNull() && suffix == "tga" && device->seek(0)) {
         *source = {};

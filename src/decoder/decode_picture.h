@@ -1,11 +1,13 @@
 // Decodes a picture from a random-access device positioned at its start: our PCX
-// reader for PCX data, libheif for HEIC and AVIF, libjxl for JPEG XL, LibRaw's
-// embedded preview for camera RAW files, libpng's and libtiff's rows reduced as
-// they are read for PNG and TIFF, QImageReader for every other format;
-// the file's orientation applied. A picture larger than a valid target comes out at the target size
+// reader for PCX data, libheif for HEIC and AVIF, libjxl for JPEG XL, libwebp
+// for WebP, giflib for GIF and our BMP reader (all three at the target size as
+// they decode), LibRaw's embedded preview for camera RAW files, libpng's and
+// libtiff's rows reduced as they are read for PNG and TIFF, QImageReader for
+// every other format; the file's orientation applied. A picture larger than a valid target comes out at the target size
 // (JPEG scales in the DCT); one no larger keeps its own size. Dimensions whose
 // full decode exceeds QImageReader's allocation limit are refused before
-// anything is allocated, except JPEG, which is DCT-scaled below the limit.
+// anything is allocated, except JPEG, which is DCT-scaled below the limit (and
+// past it shows the thumbnail of its EXIF, where there is one).
 // The picture comes out in the target's colours, converted at its decoded size.
 #pragma once
 

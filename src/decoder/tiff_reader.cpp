@@ -67,6 +67,17 @@ std::optional<TiffEntry> TiffReader::entry(quint64 directory, quint16 tag) const
     return std::nullopt;
 }
 
+std::optional<quint64> TiffReader::nextDirectory(quint64 directory) const
+{
+    const std::optional<quint64> count = entryCount(directory);
+    if (!count) return std::nullopt;
+    const quint64 countBytes = big_ ? 8 : 2, entryBytes = big_ ? 20 : 12;
+    if (*count > (size_ - directory) / entryBytes) return std::nullopt;  // entries past the end
+    const QByteArray next = bytes(directory + countBytes + *count * entryBytes, big_ ? 8 : 4);
+    if (next.isEmpty()) return std::nullopt;
+    return big_ ? number<quint64>(next.constData()) : number<quint32>(next.constData());
+}
+
 quint64 TiffReader::value(const TiffEntry& entry) const
 {
     const char* field = entry.field.constData();

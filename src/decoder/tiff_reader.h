@@ -37,6 +37,8 @@ public:
     quint64 firstDirectory() const { return firstDirectory_; }
     // How many entries the directory at that offset declares.
     std::optional<quint64> entryCount(quint64 directory) const;
+    // The offset of the directory after the one at that offset; 0 for none.
+    std::optional<quint64> nextDirectory(quint64 directory) const;
     // The entry of that tag in the directory at that offset, among its entries
     // before the end.
     std::optional<TiffEntry> entry(quint64 directory, quint16 tag) const;

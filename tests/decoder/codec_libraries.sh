@@ -5,7 +5,7 @@
 # targets give (the linker's --as-needed would hide a codec the window does not call).
 set -euo pipefail
 ninja=$1 build=$2
-codecs='lib(jpeg|heif|jxl|raw|raw_r|de265|dav1d|lcms2|qm_codecs)\.(so|a)'
+codecs='lib(jpeg|heif|jxl|raw|raw_r|de265|dav1d|lcms2|webp|webpdemux|gif|qm_codecs)\.(so|a)'
 linked() { "$ninja" -C "$build" -t commands "$1" | tail -n 1 | tr ' ' '\n' | grep -oE "$codecs" | sort -u; }
 needed() { readelf -d "$build/$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -oE "$codecs" | sort -u; }
 status=0
@@ -15,7 +15,7 @@ for found in "$(linked quelmaro)" "$(needed quelmaro)"; do
     status=1
   fi
 done
-for codec in libjpeg libheif libjxl libraw_r; do
+for codec in libjpeg libheif libjxl libraw_r libwebp libwebpdemux libgif; do
   for found in "$(linked quelmaro-decoder)" "$(needed quelmaro-decoder)"; do
     if ! grep -q "^$codec\." <<<"$found"; then
       echo "the decoder process is not linked with or does not need $codec; the names looked for are stale"

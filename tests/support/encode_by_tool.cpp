@@ -30,6 +30,7 @@ QByteArray byTool(const QString& tool, QStringList options, const QByteArray& in
     file.close();
     QProcess process;
     if (tool == QLatin1String("heif-enc")) options << QStringLiteral("-o") << out << in;
+    else if (tool == QLatin1String("cwebp")) options << in << QStringLiteral("-o") << out;
     else options << in << out;
     process.start(tool, options);
     process.waitForFinished(60000);

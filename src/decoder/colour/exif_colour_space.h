@@ -27,6 +27,7 @@ public:
     // False once the segment is found or cannot come any more.
     bool take(const JpegSegment& segment);
     std::optional<NamedSpace> namedSpace() const { return tiff_ ? exifNamedSpace(*tiff_) : std::nullopt; }
+    const std::optional<QByteArray>& tiff() const { return tiff_; }  // its TIFF structure, once found
 
 private:
     int seen_ = 0;
