@@ -62,7 +62,10 @@ start_quelmaro() {  # drive table, then the program's arguments; again after clo
     wait_until '! kill -0 "$wm" 2>/dev/null || wm_up' || true
     kill -0 "$wm" 2>/dev/null && wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
   fi
-  (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" "${app_env[@]}" \
+  # Without a bus of the case's own, none: libdbus would otherwise launch one
+  # through the X server, which under a sanitizer can stall the start for good.
+  (cd "$work" && exec env QUELMARO_DRIVES="$1" PATH="$work/bin:$PATH" HOME="$work/home" \
+     DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$work/no-bus}" "${app_env[@]}" \
      "${as_user[@]}" "$work/bin/quelmaro" "${@:2}") >"$work/app.log" 2>&1 &
   app=$!
   # A search that times out fails the pipeline: that must reach fail, with the program's log.
