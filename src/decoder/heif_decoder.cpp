@@ -2,6 +2,7 @@
 
 #include "decoder/colour/heif_colour.h"
 #include "decoder/declared_size.h"
+#include "decoder/heif/coded_chroma.h"
 #include "decoder/heif/planes_to_picture.h"
 #include "decoder/worker_count.h"
 #include "decoder/target_size.h"
@@ -13,6 +14,7 @@
 #include <libheif/heif.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -39,16 +41,54 @@ QSize sizeOf(const heif_image_handle* handle)
     return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
 }
 
-// Bytes a decode needs: the codec's planes and libheif's copy of them at the
-// coded depth (as if unsubsampled), and the picture made from them: RGBA at
-// full size from libheif, or ours at the size shown.
-qint64 decodeNeed(const heif_image_handle* handle, const QSize& shown)
+// Samples a pixel of the codec's planes holds, in quarters.
+int quarterSamples(heif_chroma chroma)
+{
+    switch (chroma) {
+    case heif_chroma_monochrome: return 4;
+    case heif_chroma_420: return 6;
+    case heif_chroma_422: return 8;
+    default: return 12;  // 4:4:4, or unknown: what libheif converts it to
+    }
+}
+
+// Bytes a decode needs: the codec's planes, libheif's copy of them (our AV1
+// plugin lets dav1d's go plane by plane, so only the largest, the luma, is
+// held twice), the alpha plane, and our picture at the size shown, 16 bits a
+// sample for a deep picture. libheif's full-size RGBA is counted only where
+// that path is taken (rgbNeed).
+qint64 decodeNeed(const heif_image_handle* handle, const CodedLayout& layout, const QSize& shown)
 {
     const QSize size = sizeOf(handle);
     const qint64 pixels = qint64(size.width()) * size.height();
-    const int sample = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
-    const int planes = heif_image_handle_has_alpha_channel(handle) ? 4 : 3;
-    return pixels * 2 * planes * sample + qint64(shown.width()) * shown.height() * 4;
+    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
+    const qint64 sample = deep ? 2 : 1;
+    const qint64 planes = pixels * quarterSamples(layout.chroma) / 4 * sample;
+    const qint64 held = layout.av1 ? planes + pixels * sample : 2 * planes;
+    const qint64 alpha = heif_image_handle_has_alpha_channel(handle) ? 2 * pixels * sample : 0;
+    return held + alpha + qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
+}
+
+// What to ask libheif for so that it hands the planes as the codec made
+// them: it relabels planes coded with the identity matrix as planar RGB.
+std::pair<heif_colorspace, heif_chroma> planesAsCoded(const heif_image_handle* handle, const CodedLayout& layout)
+{
+    if (layout.chroma == heif_chroma_monochrome) return {heif_colorspace_monochrome, heif_chroma_monochrome};
+    heif_color_profile_nclx* nclx = nullptr;
+    bool identity = false;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx != nullptr) {
+        identity = nclx->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
+        heif_nclx_color_profile_free(nclx);
+    }
+    if (identity) return {heif_colorspace_RGB, heif_chroma_444};
+    return {heif_colorspace_YCbCr, layout.chroma == heif_chroma_undefined ? heif_chroma_444 : layout.chroma};
+}
+
+// The same through libheif's RGBA at full size: its planes and the RGBA.
+qint64 rgbNeed(const heif_image_handle* handle, const CodedLayout& layout)
+{
+    const QSize size = sizeOf(handle);
+    return decodeNeed(handle, layout, {}) + qint64(size.width()) * size.height() * 4;
 }
 
 // The picture through libheif's own RGB conversion, at full size, then scaled.
@@ -82,45 +122,52 @@ qint64 area(const heif_image_handle* handle)
     return qint64(size.width()) * size.height();
 }
 
-std::vector<Handle> thumbnailsOf(const heif_image_handle* primary)
+// An image of the file with the codec layout its properties declare.
+struct Item {
+    Handle handle{nullptr, heif_image_handle_release};
+    CodedLayout layout;
+};
+
+std::vector<Item> thumbnailsOf(const heif_image_handle* primary, const QByteArray& file)
 {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0) return {};
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
     heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
-    std::vector<Handle> thumbnails;
+    std::vector<Item> thumbnails;
     for (const heif_item_id id : ids) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code == heif_error_Ok)
-            thumbnails.emplace_back(raw, heif_image_handle_release);
+            thumbnails.push_back({Handle(raw, heif_image_handle_release), codedLayout(file, id)});
     }
     return thumbnails;
 }
 
 // A thumbnail as large as the target looks the same stretched into it as the
 // primary image does, and decodes in a fraction of the time.
-Handle smallestCovering(Handle primary, const QSize& target)
+Item smallestCovering(Item primary, const QSize& target, const QByteArray& file)
 {
     if (!target.isValid()) return primary;
-    Handle best(nullptr, heif_image_handle_release);
-    for (Handle& thumbnail : thumbnailsOf(primary.get())) {
-        if (covers(sizeOf(thumbnail.get()), target) && (!best || area(thumbnail.get()) < area(best.get())))
+    Item best;
+    for (Item& thumbnail : thumbnailsOf(primary.handle.get(), file)) {
+        if (covers(sizeOf(thumbnail.handle.get()), target) && (!best.handle || area(thumbnail.handle.get()) < area(best.handle.get())))
             best = std::move(thumbnail);
     }
-    return best && area(best.get()) < area(primary.get()) ? std::move(best) : std::move(primary);
+    return best.handle && area(best.handle.get()) < area(primary.handle.get()) ? std::move(best) : std::move(primary);
 }
 
 // For a picture over the budget: its largest thumbnail within the budget that
 // is at least a quarter of the target's area, stretched by the preview as any
-// smaller picture is; null when the file holds none.
-Handle standIn(const heif_image_handle* primary, const QSize& target, qint64 fileBytes)
+// smaller picture is; a null handle when the file holds none.
+Item standIn(const heif_image_handle* primary, const QSize& target, const QByteArray& file)
 {
-    Handle best(nullptr, heif_image_handle_release);
+    Item best;
     if (!target.isValid()) return best;
-    for (Handle& thumbnail : thumbnailsOf(primary)) {
-        const bool fits = 4 * area(thumbnail.get()) >= qint64(target.width()) * target.height() &&
-                          withinDecodeBudget(fileBytes + decodeNeed(thumbnail.get(), decodeSize(sizeOf(thumbnail.get()), target)));
-        if (fits && (!best || area(thumbnail.get()) > area(best.get()))) best = std::move(thumbnail);
+    for (Item& thumbnail : thumbnailsOf(primary, file)) {
+        const heif_image_handle* handle = thumbnail.handle.get();
+        const bool fits = 4 * area(handle) >= qint64(target.width()) * target.height() &&
+                          withinDecodeBudget(file.size() + decodeNeed(handle, thumbnail.layout, decodeSize(sizeOf(handle), target)));
+        if (fits && (!best.handle || area(handle) > area(best.handle.get()))) best = std::move(thumbnail);
     }
     return best;
 }
@@ -146,34 +193,44 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
     // Our budget check sees the size the picture declares; a grid may claim a
     // far larger canvas in its own data, and libheif allocates what it claims.
     heif_context_set_maximum_image_size_limit(context.get(), kMaximumSide);
-    // A grid's tiles decode side by side.
+    // A grid's tiles decode side by side, each codec on its tile's thread.
     heif_context_set_max_decoding_threads(context.get(), workerCount());
     if (
         heif_context_read_from_memory_without_copy(context.get(), bytes->constData(), size_t(bytes->size()), nullptr).code !=
             heif_error_Ok)
         return {};
     heif_image_handle* raw = nullptr;
+    heif_item_id primaryId = 0;
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
+    Item item{Handle(raw, heif_image_handle_release), {}};
+    if (heif_context_get_primary_image_ID(context.get(), &primaryId).code == heif_error_Ok)
+        item.layout = codedLayout(*bytes, primaryId);
     if (colours) *colours = heifColourSource(raw);  // the primary's: a thumbnail may carry no colr box
-    Handle handle = smallestCovering(Handle(raw, heif_image_handle_release), target);
-    if (sizeOf(handle.get()).isEmpty()) return {};
-    if (!withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), decodeSize(sizeOf(handle.get()), target)))) {
-        handle = standIn(handle.get(), target, bytes->size());
-        if (!handle) return {};
+    item = smallestCovering(std::move(item), target, *bytes);
+    if (sizeOf(item.handle.get()).isEmpty()) return {};
+    if (!withinDecodeBudget(bytes->size() + decodeNeed(item.handle.get(), item.layout, decodeSize(sizeOf(item.handle.get()), target)))) {
+        item = standIn(item.handle.get(), target, *bytes);
+        if (!item.handle) return {};
     }
+    const Handle& handle = item.handle;
+    const CodedLayout& layout = item.layout;
     const QSize stored = sizeOf(handle.get());
     const QSize shown = decodeSize(stored, target);
     declareSize(stored);
 
-    // The codec's own planes, brought to the size shown in one pass.
+    // The codec's own planes as it made them, brought to the size shown in
+    // one pass; a layout the file does not say is libheif's 4:4:4.
     heif_image* decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
-        heif_error_Ok)
-        return {};
+    {
+        const CodecThreads threads(workerCount());  // one image on this thread; a grid's tiles on libheif's
+        const auto [space, chroma] = planesAsCoded(handle.get(), layout);
+        if (heif_decode_image(handle.get(), &decoded, space, chroma, nullptr).code != heif_error_Ok) return {};
+    }
     Image planes(decoded, heif_image_release);
     if (std::optional<QImage> picture = planesToPicture(planes.get(), shown)) return std::move(*picture);
     planes.reset();
-    if (!withinDecodeBudget(bytes->size() + decodeNeed(handle.get(), stored))) return {};
+    if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), layout))) return {};
+    const CodecThreads threads(workerCount());
     return decodeToRgb(handle.get(), target);
 }
 
