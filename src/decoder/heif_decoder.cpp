@@ -69,10 +69,15 @@ qint64 decodeNeed(const heif_image_handle* handle, const CodedLayout& layout, co
     return held + alpha + qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
 }
 
-// What to ask libheif for so that it hands the planes as the codec made
-// them: it relabels planes coded with the identity matrix as planar RGB.
-std::pair<heif_colorspace, heif_chroma> planesAsCoded(const heif_image_handle* handle, const CodedLayout& layout)
+// What to ask libheif 1.15 for. It converts whatever it is asked for: its
+// planar R'G'B' is the quickest (a 12 MP 4:2:0 AVIF 19 ms, Y'CbCr at the coded
+// layout 30 ms), so that is asked where the budget holds it; past that, the
+// coded layout, which needs no full-size R'G'B'. Planes coded with the
+// identity matrix libheif relabels as planar RGB.
+std::pair<heif_colorspace, heif_chroma> planesAsCoded(const heif_image_handle* handle, const CodedLayout& layout,
+                                                      bool roomForRgb)
 {
+    if (roomForRgb) return {heif_colorspace_undefined, heif_chroma_undefined};
     if (layout.chroma == heif_chroma_monochrome) return {heif_colorspace_monochrome, heif_chroma_monochrome};
     heif_color_profile_nclx* nclx = nullptr;
     bool identity = false;
@@ -84,7 +89,15 @@ std::pair<heif_colorspace, heif_chroma> planesAsCoded(const heif_image_handle* h
     return {heif_colorspace_YCbCr, layout.chroma == heif_chroma_undefined ? heif_chroma_444 : layout.chroma};
 }
 
-// The same through libheif's RGBA at full size: its planes and the RGBA.
+// libheif's planar R'G'B' (or its 4:4:4 Y'CbCr) of the whole picture beside the planes.
+qint64 convertedNeed(const heif_image_handle* handle, const CodedLayout& layout, const QSize& shown)
+{
+    const QSize size = sizeOf(handle);
+    const qint64 sample = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
+    return decodeNeed(handle, layout, shown) + qint64(size.width()) * size.height() * 3 * sample;
+}
+
+// The same through libheif's interleaved RGBA at full size.
 qint64 rgbNeed(const heif_image_handle* handle, const CodedLayout& layout)
 {
     const QSize size = sizeOf(handle);
@@ -218,12 +231,12 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
     const QSize shown = decodeSize(stored, target);
     declareSize(stored);
 
-    // The codec's own planes as it made them, brought to the size shown in
-    // one pass; a layout the file does not say is libheif's 4:4:4.
+    // The planes, brought to the size shown in one pass.
     heif_image* decoded = nullptr;
     {
         const CodecThreads threads(workerCount());  // one image on this thread; a grid's tiles on libheif's
-        const auto [space, chroma] = planesAsCoded(handle.get(), layout);
+        const bool roomForRgb = withinDecodeBudget(bytes->size() + convertedNeed(handle.get(), layout, shown));
+        const auto [space, chroma] = planesAsCoded(handle.get(), layout, roomForRgb);
         if (heif_decode_image(handle.get(), &decoded, space, chroma, nullptr).code != heif_error_Ok) return {};
     }
     Image planes(decoded, heif_image_release);
