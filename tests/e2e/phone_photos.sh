@@ -3,7 +3,7 @@
 # enlarged plasma picture, with a flat square of red, green, blue and yellow
 # around each point the check samples: a 48 MP HEIC, a 50 MP AVIF and a 12 MP
 # AVIF stored as a grid of tiles. Each fills the preview with its colours, not
-# the notice, within its (size-scaled) time budget. A HEIC declaring 96 MP, past
+# the notice, within its (size-scaled) time budget. A HEIC declaring 192 MP, past
 # the memory budget, shows its 320-pixel thumbnail instead of the notice.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -30,14 +30,14 @@ avifenc -s 10 "$work/50mp.jpg" "$work/c/b_50mp.avif" >/dev/null
 avifenc -s 10 -g 4x3 "$work/12mp.jpg" "$work/c/c_grid.avif" >/dev/null
 # The decoder refuses a picture over its memory budget from the size it declares,
 # before decoding: a small one with a thumbnail, its primary image's size box (the
-# first) made to say 12000 x 8000, is what a 96 MP photo is to it.
+# first) made to say 16000 x 12000, is what a 192 MP photo is to it.
 photo xc:gray 1500 1000 100 "$work/96mp.jpg"
-heif-enc -q 60 -t 320 -o "$work/c/d_96mp.heic" "$work/96mp.jpg" >/dev/null
-python3 - "$work/c/d_96mp.heic" <<'PY'
+heif-enc -q 60 -t 320 -o "$work/c/d_192mp.heic" "$work/96mp.jpg" >/dev/null
+python3 - "$work/c/d_192mp.heic" <<'PY'
 import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
 ispe = data.index(b'ispe')
-data[ispe + 8:ispe + 16] = (12000).to_bytes(4, 'big') + (8000).to_bytes(4, 'big')
+data[ispe + 8:ispe + 16] = (16000).to_bytes(4, 'big') + (12000).to_bytes(4, 'big')
 open(sys.argv[1], 'wb').write(data)
 PY
 [ "$(identify -format '%w x %h' "$work/c/a_48mp.heic")" = "8064 x 6048" ] || fail "the HEIC is not 48 MP"
@@ -54,7 +54,7 @@ squares() {
     near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
     near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
 }
-for name in A_48mp.heic B_50mp.avif C_grid.avif D_96mp.heic; do
+for name in A_48mp.heic B_50mp.avif C_grid.avif D_192mp.heic; do
   [ "$name" = A_48mp.heic ] || keys Down
   eventually squares || fail "$name: the photo's colours are not in the preview"
   [ "$(shown_name)" = "$name" ] || fail "$name is not the file shown: $(shown_name)"
