@@ -6,6 +6,9 @@
 //   figure heif_threads_<picture>_ms        median preview decode
 //   figure heif_threads_<picture>_created   threads started by one decode
 //   figure heif_threads_<picture>_alive     most of them alive at once
+//
+// Given a file, it previews that once and prints the time, the threads and the
+// process's peak resident size.
 #include "../picture/jpeg_files.h"
 #include "../support/timing.h"
 #include "decoder/heif_decoder.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -106,6 +110,18 @@ int main(int argc, char** argv)
     QThreadPool::globalInstance()->setMaxThreadCount(4);  // as the decoder process keeps it
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     qm::preloadDecoders();
+    if (argc == 2) {
+        QFile file(QFile::decodeName(argv[1]));
+        if (!file.open(QIODevice::ReadOnly)) return 1;
+        const QByteArray bytes = file.readAll();
+        QImage image;
+        const double time = qm::bench::ms([&] { image = preview(bytes); });
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("%s: %d x %d, %.1f ms, %d threads, peak %.1f MiB\n", argv[1], image.width(), image.height(), time,
+                    created.load(), double(usage.ru_maxrss) / 1024.0);
+        return image.isNull() ? 1 : 0;
+    }
     QTemporaryDir dir;
     const QString base = dir.path();
     const QByteArray jpeg48 = QFile::encodeName(base + QStringLiteral("/48.jpg")), jpeg50 = QFile::encodeName(base + QStringLiteral("/50.jpg"));

@@ -14,7 +14,6 @@
 #include <libheif/heif.h>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace qm {
@@ -48,60 +47,31 @@ int quarterSamples(heif_chroma chroma)
     case heif_chroma_monochrome: return 4;
     case heif_chroma_420: return 6;
     case heif_chroma_422: return 8;
-    default: return 12;  // 4:4:4, or unknown: what libheif converts it to
+    default: return 12;  // 4:4:4, or unknown
     }
 }
 
-// Bytes a decode needs: the codec's planes, libheif's copy of them (our AV1
-// plugin lets dav1d's go plane by plane, so only the largest, the luma, is
-// held twice), the alpha plane, and our picture at the size shown, 16 bits a
-// sample for a deep picture. libheif's full-size RGBA is counted only where
-// that path is taken (rgbNeed).
-qint64 decodeNeed(const heif_image_handle* handle, const CodedLayout& layout, const QSize& shown)
+// Bytes a decode needs, measured at their peak: libheif's copy of the codec's
+// planes (at the coded subsampling and depth) while it converts them to
+// planar R'G'B' at that depth, the alpha plane and its copy, and our picture
+// at the size shown (16 bits a sample for a deep picture). The codec's own
+// planes are gone by then: libheif frees the codec before converting.
+qint64 decodeNeed(const heif_image_handle* handle, heif_chroma chroma, const QSize& shown)
 {
     const QSize size = sizeOf(handle);
     const qint64 pixels = qint64(size.width()) * size.height();
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
     const qint64 sample = deep ? 2 : 1;
-    const qint64 planes = pixels * quarterSamples(layout.chroma) / 4 * sample;
-    const qint64 held = layout.av1 ? planes + pixels * sample : 2 * planes;
+    const qint64 planes = pixels * quarterSamples(chroma) / 4 * sample;
     const qint64 alpha = heif_image_handle_has_alpha_channel(handle) ? 2 * pixels * sample : 0;
-    return held + alpha + qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
-}
-
-// What to ask libheif 1.15 for. It converts whatever it is asked for: its
-// planar R'G'B' is the quickest (a 12 MP 4:2:0 AVIF 19 ms, Y'CbCr at the coded
-// layout 30 ms), so that is asked where the budget holds it; past that, the
-// coded layout, which needs no full-size R'G'B'. Planes coded with the
-// identity matrix libheif relabels as planar RGB.
-std::pair<heif_colorspace, heif_chroma> planesAsCoded(const heif_image_handle* handle, const CodedLayout& layout,
-                                                      bool roomForRgb)
-{
-    if (roomForRgb) return {heif_colorspace_undefined, heif_chroma_undefined};
-    if (layout.chroma == heif_chroma_monochrome) return {heif_colorspace_monochrome, heif_chroma_monochrome};
-    heif_color_profile_nclx* nclx = nullptr;
-    bool identity = false;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx != nullptr) {
-        identity = nclx->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
-        heif_nclx_color_profile_free(nclx);
-    }
-    if (identity) return {heif_colorspace_RGB, heif_chroma_444};
-    return {heif_colorspace_YCbCr, layout.chroma == heif_chroma_undefined ? heif_chroma_444 : layout.chroma};
-}
-
-// libheif's planar R'G'B' (or its 4:4:4 Y'CbCr) of the whole picture beside the planes.
-qint64 convertedNeed(const heif_image_handle* handle, const CodedLayout& layout, const QSize& shown)
-{
-    const QSize size = sizeOf(handle);
-    const qint64 sample = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
-    return decodeNeed(handle, layout, shown) + qint64(size.width()) * size.height() * 3 * sample;
+    return planes + 3 * pixels * sample + alpha + qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
 }
 
 // The same through libheif's interleaved RGBA at full size.
-qint64 rgbNeed(const heif_image_handle* handle, const CodedLayout& layout)
+qint64 rgbNeed(const heif_image_handle* handle, heif_chroma chroma)
 {
     const QSize size = sizeOf(handle);
-    return decodeNeed(handle, layout, {}) + qint64(size.width()) * size.height() * 4;
+    return decodeNeed(handle, chroma, {}) + qint64(size.width()) * size.height() * 4;
 }
 
 // The picture through libheif's own RGB conversion, at full size, then scaled.
@@ -135,10 +105,10 @@ qint64 area(const heif_image_handle* handle)
     return qint64(size.width()) * size.height();
 }
 
-// An image of the file with the codec layout its properties declare.
+// An image of the file with the chroma layout its properties declare.
 struct Item {
     Handle handle{nullptr, heif_image_handle_release};
-    CodedLayout layout;
+    heif_chroma chroma = heif_chroma_undefined;  // of the codec's planes
 };
 
 std::vector<Item> thumbnailsOf(const heif_image_handle* primary, const QByteArray& file)
@@ -151,7 +121,7 @@ std::vector<Item> thumbnailsOf(const heif_image_handle* primary, const QByteArra
     for (const heif_item_id id : ids) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code == heif_error_Ok)
-            thumbnails.push_back({Handle(raw, heif_image_handle_release), codedLayout(file, id)});
+            thumbnails.push_back({Handle(raw, heif_image_handle_release), codedChroma(file, id)});
     }
     return thumbnails;
 }
@@ -179,7 +149,7 @@ Item standIn(const heif_image_handle* primary, const QSize& target, const QByteA
     for (Item& thumbnail : thumbnailsOf(primary, file)) {
         const heif_image_handle* handle = thumbnail.handle.get();
         const bool fits = 4 * area(handle) >= qint64(target.width()) * target.height() &&
-                          withinDecodeBudget(file.size() + decodeNeed(handle, thumbnail.layout, decodeSize(sizeOf(handle), target)));
+                          withinDecodeBudget(file.size() + decodeNeed(handle, thumbnail.chroma, decodeSize(sizeOf(handle), target)));
         if (fits && (!best.handle || area(handle) > area(best.handle.get()))) best = std::move(thumbnail);
     }
     return best;
@@ -217,32 +187,34 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
     Item item{Handle(raw, heif_image_handle_release), {}};
     if (heif_context_get_primary_image_ID(context.get(), &primaryId).code == heif_error_Ok)
-        item.layout = codedLayout(*bytes, primaryId);
+        item.chroma = codedChroma(*bytes, primaryId);
     if (colours) *colours = heifColourSource(raw);  // the primary's: a thumbnail may carry no colr box
     item = smallestCovering(std::move(item), target, *bytes);
     if (sizeOf(item.handle.get()).isEmpty()) return {};
-    if (!withinDecodeBudget(bytes->size() + decodeNeed(item.handle.get(), item.layout, decodeSize(sizeOf(item.handle.get()), target)))) {
+    if (!withinDecodeBudget(bytes->size() + decodeNeed(item.handle.get(), item.chroma, decodeSize(sizeOf(item.handle.get()), target)))) {
         item = standIn(item.handle.get(), target, *bytes);
         if (!item.handle) return {};
     }
     const Handle& handle = item.handle;
-    const CodedLayout& layout = item.layout;
     const QSize stored = sizeOf(handle.get());
     const QSize shown = decodeSize(stored, target);
     declareSize(stored);
 
-    // The planes, brought to the size shown in one pass.
+    // libheif 1.15 converts whatever it is asked for, and its planar R'G'B'
+    // is the quickest and smallest: a 48 MP 10-bit HEIC took 879 ms and a
+    // 448 MiB peak that way, 1285 ms and 727 MiB asked for Y'CbCr at the coded
+    // layout. planesToPicture brings it to the size shown in one pass.
     heif_image* decoded = nullptr;
     {
         const CodecThreads threads(workerCount());  // one image on this thread; a grid's tiles on libheif's
-        const bool roomForRgb = withinDecodeBudget(bytes->size() + convertedNeed(handle.get(), layout, shown));
-        const auto [space, chroma] = planesAsCoded(handle.get(), layout, roomForRgb);
-        if (heif_decode_image(handle.get(), &decoded, space, chroma, nullptr).code != heif_error_Ok) return {};
+        if (heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
+            heif_error_Ok)
+            return {};
     }
     Image planes(decoded, heif_image_release);
     if (std::optional<QImage> picture = planesToPicture(planes.get(), shown)) return std::move(*picture);
     planes.reset();
-    if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), layout))) return {};
+    if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), item.chroma))) return {};
     const CodecThreads threads(workerCount());
     return decodeToRgb(handle.get(), target);
 }

@@ -10,8 +10,7 @@ const heif_error kPluginOk{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 
 heif_error pluginError(heif_error_code code, const char* message) { return {code, heif_suberror_Unspecified, message}; }
 
-heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out,
-                       const std::function<void(size_t)>& copied)
+heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out)
 {
     const bool mono = chroma == heif_chroma_monochrome;
     if (planes.size() != (mono ? 1u : 3u)) return pluginError(heif_error_Decoder_plugin_error, "planes missing");
@@ -33,7 +32,6 @@ heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma
         const size_t rowBytes = size_t(plane.width) * size_t((plane.bits + 7) / 8);
         for (int y = 0; y < plane.height; ++y)
             std::memcpy(target + ptrdiff_t(y) * stride, plane.data + ptrdiff_t(y) * plane.stride, rowBytes);
-        if (copied) copied(c);
     }
     *out = image;
     return kPluginOk;

@@ -7,7 +7,6 @@
 #include <libheif/heif_plugin.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace qm {
@@ -18,10 +17,8 @@ struct CodecPlane {
     int width = 0, height = 0, bits = 8;
 };
 
-// planes: Y, then Cb and Cr unless the chroma is monochrome. copied(c) is
-// called once plane c is in the image, so a codec may let its copy go.
-heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out,
-                       const std::function<void(size_t)>& copied = {});
+// planes: Y, then Cb and Cr unless the chroma is monochrome.
+heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out);
 
 heif_error pluginError(heif_error_code code, const char* message);
 

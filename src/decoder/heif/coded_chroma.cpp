@@ -43,20 +43,20 @@ std::optional<Box> child(const QByteArray& file, const Box& parent, const char* 
     return std::nullopt;
 }
 
-CodedLayout layoutOf(const QByteArray& file, const Box& config)
+heif_chroma chromaOf(const QByteArray& file, const Box& config)
 {
     const auto* bytes = reinterpret_cast<const uchar*>(file.constData()) + config.begin;
     const qsizetype size = config.end - config.begin;
     if (config.type == "hvcC" && size > 16) {
         constexpr heif_chroma kByIdc[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
-        return {kByIdc[bytes[16] & 3], false};
+        return kByIdc[bytes[16] & 3];
     }
     if (config.type == "av1C" && size > 2) {
-        if (bytes[2] & 0x10) return {heif_chroma_monochrome, true};
+        if (bytes[2] & 0x10) return heif_chroma_monochrome;
         const bool halfWide = bytes[2] & 0x08, halfHigh = bytes[2] & 0x04;
-        return {halfWide ? (halfHigh ? heif_chroma_420 : heif_chroma_422) : heif_chroma_444, true};
+        return halfWide ? (halfHigh ? heif_chroma_420 : heif_chroma_422) : heif_chroma_444;
     }
-    return {};
+    return heif_chroma_undefined;
 }
 
 // The 1-based indexes of the properties ipma gives the item.
@@ -87,27 +87,27 @@ std::vector<int> propertiesOf(const QByteArray& file, const Box& ipma, heif_item
 
 }  // namespace
 
-CodedLayout codedLayout(const QByteArray& file, heif_item_id item)
+heif_chroma codedChroma(const QByteArray& file, heif_item_id item)
 {
     for (const Box& meta : boxesIn(file, 0, file.size())) {
         if (meta.type != "meta") continue;
         const std::optional<Box> iprp = child(file, meta, "iprp", 4);  // meta is a full box
         const std::optional<Box> ipco = iprp ? child(file, *iprp, "ipco") : std::nullopt;
         const std::optional<Box> ipma = iprp ? child(file, *iprp, "ipma") : std::nullopt;
-        if (!ipco || !ipma) return {};
+        if (!ipco || !ipma) return heif_chroma_undefined;
         const std::vector<Box> properties = boxesIn(file, ipco->begin, ipco->end);
         for (const int index : propertiesOf(file, *ipma, item)) {
             if (index < 1 || size_t(index) > properties.size()) continue;
-            const CodedLayout layout = layoutOf(file, properties[size_t(index - 1)]);
-            if (layout.chroma != heif_chroma_undefined) return layout;
+            const heif_chroma chroma = chromaOf(file, properties[size_t(index - 1)]);
+            if (chroma != heif_chroma_undefined) return chroma;
         }
         for (const Box& property : properties) {
-            const CodedLayout layout = layoutOf(file, property);
-            if (layout.chroma != heif_chroma_undefined && layout.chroma != heif_chroma_monochrome) return layout;
+            const heif_chroma chroma = chromaOf(file, property);
+            if (chroma != heif_chroma_undefined && chroma != heif_chroma_monochrome) return chroma;
         }
-        return {};
+        return heif_chroma_undefined;
     }
-    return {};
+    return heif_chroma_undefined;
 }
 
 }  // namespace qm
