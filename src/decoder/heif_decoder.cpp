@@ -2,7 +2,8 @@
 
 #include "decoder/colour/heif_colour.h"
 #include "decoder/declared_size.h"
-#include "decoder/heif/coded_chroma.h"
+#include "decoder/heif/codec_planes.h"
+#include "decoder/heif/item_properties.h"
 #include "decoder/heif/planes_to_picture.h"
 #include "decoder/worker_count.h"
 #include "decoder/target_size.h"
@@ -51,27 +52,38 @@ int quarterSamples(heif_chroma chroma)
     }
 }
 
-// Bytes a decode needs, measured at their peak: libheif's copy of the codec's
-// planes (at the coded subsampling and depth) while it converts them to
-// planar R'G'B' at that depth, the alpha plane and its copy, and our picture
-// at the size shown (16 bits a sample for a deep picture). The codec's own
-// planes are gone by then: libheif frees the codec before converting.
-qint64 decodeNeed(const heif_image_handle* handle, heif_chroma chroma, const QSize& shown)
+// Whether the codec's planes can be taken as decoded (KeptPlanes): an image
+// coded alone, with no transformation or alpha for libheif to apply.
+bool planesAsDecoded(const heif_image_handle* handle, const ItemProperties& item)
+{
+    return item.codedAlone && !item.transformed && !heif_image_handle_has_alpha_channel(handle);
+}
+
+// Bytes a decode needs at its peak, measured. Planes taken as decoded: the
+// codec's (at the coded subsampling and depth) and our plugin's copy of them,
+// of which dav1d's go plane by plane, so only its luma is held twice.
+// Otherwise libheif's copy while it converts it to planar R'G'B' at that depth
+// (the codec is freed by then), and the alpha plane and its copy. Either way
+// our picture at the size shown, 16 bits a sample for a deep picture.
+qint64 decodeNeed(const heif_image_handle* handle, const ItemProperties& item, const QSize& shown)
 {
     const QSize size = sizeOf(handle);
     const qint64 pixels = qint64(size.width()) * size.height();
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
     const qint64 sample = deep ? 2 : 1;
-    const qint64 planes = pixels * quarterSamples(chroma) / 4 * sample;
+    const qint64 planes = pixels * quarterSamples(item.chroma) / 4 * sample;
+    const qint64 picture = qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
+    if (planesAsDecoded(handle, item)) return planes + (item.av1 ? pixels * sample : planes) + picture;
     const qint64 alpha = heif_image_handle_has_alpha_channel(handle) ? 2 * pixels * sample : 0;
-    return planes + 3 * pixels * sample + alpha + qint64(shown.width()) * shown.height() * (deep ? 8 : 4);
+    return planes + 3 * pixels * sample + alpha + picture;
 }
 
 // The same through libheif's interleaved RGBA at full size.
-qint64 rgbNeed(const heif_image_handle* handle, heif_chroma chroma)
+qint64 rgbNeed(const heif_image_handle* handle, ItemProperties item)
 {
     const QSize size = sizeOf(handle);
-    return decodeNeed(handle, chroma, {}) + qint64(size.width()) * size.height() * 4;
+    item.codedAlone = false;  // libheif's own way
+    return decodeNeed(handle, item, {}) + qint64(size.width()) * size.height() * 4;
 }
 
 // The picture through libheif's own RGB conversion, at full size, then scaled.
@@ -105,10 +117,10 @@ qint64 area(const heif_image_handle* handle)
     return qint64(size.width()) * size.height();
 }
 
-// An image of the file with the chroma layout its properties declare.
+// An image of the file with what its properties say.
 struct Item {
     Handle handle{nullptr, heif_image_handle_release};
-    heif_chroma chroma = heif_chroma_undefined;  // of the codec's planes
+    ItemProperties properties;
 };
 
 std::vector<Item> thumbnailsOf(const heif_image_handle* primary, const QByteArray& file)
@@ -121,7 +133,7 @@ std::vector<Item> thumbnailsOf(const heif_image_handle* primary, const QByteArra
     for (const heif_item_id id : ids) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code == heif_error_Ok)
-            thumbnails.push_back({Handle(raw, heif_image_handle_release), codedChroma(file, id)});
+            thumbnails.push_back({Handle(raw, heif_image_handle_release), itemProperties(file, id)});
     }
     return thumbnails;
 }
@@ -149,7 +161,7 @@ Item standIn(const heif_image_handle* primary, const QSize& target, const QByteA
     for (Item& thumbnail : thumbnailsOf(primary, file)) {
         const heif_image_handle* handle = thumbnail.handle.get();
         const bool fits = 4 * area(handle) >= qint64(target.width()) * target.height() &&
-                          withinDecodeBudget(file.size() + decodeNeed(handle, thumbnail.chroma, decodeSize(sizeOf(handle), target)));
+                          withinDecodeBudget(file.size() + decodeNeed(handle, thumbnail.properties, decodeSize(sizeOf(handle), target)));
         if (fits && (!best.handle || area(handle) > area(best.handle.get()))) best = std::move(thumbnail);
     }
     return best;
@@ -187,11 +199,11 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return {};
     Item item{Handle(raw, heif_image_handle_release), {}};
     if (heif_context_get_primary_image_ID(context.get(), &primaryId).code == heif_error_Ok)
-        item.chroma = codedChroma(*bytes, primaryId);
+        item.properties = itemProperties(*bytes, primaryId);
     if (colours) *colours = heifColourSource(raw);  // the primary's: a thumbnail may carry no colr box
     item = smallestCovering(std::move(item), target, *bytes);
     if (sizeOf(item.handle.get()).isEmpty()) return {};
-    if (!withinDecodeBudget(bytes->size() + decodeNeed(item.handle.get(), item.chroma, decodeSize(sizeOf(item.handle.get()), target)))) {
+    if (!withinDecodeBudget(bytes->size() + decodeNeed(item.handle.get(), item.properties, decodeSize(sizeOf(item.handle.get()), target)))) {
         item = standIn(item.handle.get(), target, *bytes);
         if (!item.handle) return {};
     }
@@ -200,21 +212,28 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
     const QSize shown = decodeSize(stored, target);
     declareSize(stored);
 
-    // libheif 1.15 converts whatever it is asked for, and its planar R'G'B'
-    // is the quickest and smallest: a 48 MP 10-bit HEIC took 879 ms and a
-    // 448 MiB peak that way, 1285 ms and 727 MiB asked for Y'CbCr at the coded
-    // layout. planesToPicture brings it to the size shown in one pass.
+    // libheif 1.15 converts whatever it is asked for: its planar R'G'B' is
+    // its quickest and smallest (a 48 MP 10-bit HEIC took 879 ms and a 448 MiB
+    // peak that way, 1285 ms and 727 MiB asked for Y'CbCr at the coded
+    // layout). Where it would add nothing but that, the planes are taken from
+    // our plugin as the codec made them. planesToPicture brings either to the
+    // size shown in one pass.
     heif_image* decoded = nullptr;
     {
         const CodecThreads threads(workerCount());  // one image on this thread; a grid's tiles on libheif's
-        if (heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
-            heif_error_Ok)
-            return {};
+        std::optional<KeptPlanes> kept;
+        if (planesAsDecoded(handle.get(), item.properties)) kept.emplace();
+        const heif_error error = heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, nullptr);
+        if (kept && decoded == nullptr) decoded = kept->take();
+        if (decoded == nullptr || (!kept && error.code != heif_error_Ok)) return {};
     }
     Image planes(decoded, heif_image_release);
-    if (std::optional<QImage> picture = planesToPicture(planes.get(), shown)) return std::move(*picture);
+    heif_color_profile_nclx* declared = nullptr;  // the file's colr box rules over the coded stream's
+    if (heif_image_handle_get_nclx_color_profile(handle.get(), &declared).code != heif_error_Ok) declared = nullptr;
+    const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> nclx(declared, heif_nclx_color_profile_free);
+    if (std::optional<QImage> picture = planesToPicture(planes.get(), shown, nclx.get())) return std::move(*picture);
     planes.reset();
-    if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), item.chroma))) return {};
+    if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), item.properties))) return {};
     const CodecThreads threads(workerCount());
     return decodeToRgb(handle.get(), target);
 }

@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -96,7 +97,8 @@ heif_error decodeImage(void* decoder, heif_image** out)
             if (converted.code != heif_error_Ok) return converted;
         }
     }
-    return *out != nullptr ? kPluginOk : pluginError(heif_error_Decoder_plugin_error, "libde265 made no picture");
+    if (*out == nullptr) return pluginError(heif_error_Decoder_plugin_error, "libde265 made no picture");
+    return KeptPlanes::handOut(std::exchange(*out, nullptr), out);
 }
 
 constexpr heif_decoder_plugin kPlugin =

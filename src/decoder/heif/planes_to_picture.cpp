@@ -99,21 +99,32 @@ struct Matrix {
         return m;
     }
 
-    static Matrix of(const heif_image* image, int bits)
+    static Matrix of(const heif_image* image, const heif_color_profile_nclx* declared, int bits)
+    {
+        if (declared) return of(*declared, bits);
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) {
+            Matrix m;
+            m.bits = bits;
+            return m;
+        }
+        const Matrix m = of(*nclx, bits);
+        heif_nclx_color_profile_free(nclx);
+        return m;
+    }
+
+    static Matrix of(const heif_color_profile_nclx& nclx, int bits)
     {
         Matrix m;
         m.bits = bits;
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) return m;
-        m.fullRange = nclx->full_range_flag != 0;
-        switch (nclx->matrix_coefficients) {
+        m.fullRange = nclx.full_range_flag != 0;
+        switch (nclx.matrix_coefficients) {
         case heif_matrix_coefficients_RGB_GBR: m.identity = true; break;
         case heif_matrix_coefficients_ITU_R_BT_709_5: m.kr = 0.2126f, m.kb = 0.0722f; break;
         case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
         case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance: m.kr = 0.2627f, m.kb = 0.0593f; break;
         default: break;
         }
-        heif_nclx_color_profile_free(nclx);
         return m;
     }
 
@@ -178,7 +189,7 @@ void inParallel(int rows, const Body& body)
 
 }  // namespace
 
-std::optional<QImage> planesToPicture(heif_image* image, const QSize& size)
+std::optional<QImage> planesToPicture(heif_image* image, const QSize& size, const heif_color_profile_nclx* declared)
 {
     const heif_colorspace space = heif_image_get_colorspace(image);
     const bool mono = space == heif_colorspace_monochrome;
@@ -192,7 +203,7 @@ std::optional<QImage> planesToPicture(heif_image* image, const QSize& size)
     std::optional<Plane> alpha;
     if (heif_image_has_channel(image, heif_channel_Alpha) && !(alpha = planeOf(image, heif_channel_Alpha)))
         return std::nullopt;
-    const Matrix matrix = rgb ? Matrix::identityOf(y->bits) : Matrix::of(image, y->bits);
+    const Matrix matrix = rgb ? Matrix::identityOf(y->bits) : Matrix::of(image, declared, y->bits);
     const bool premultiplied = alpha && heif_image_is_premultiplied_alpha(image);
     const bool deep = y->bits > 8;
     const QImage::Format format = deep ? (!alpha ? QImage::Format_RGBX64

@@ -1,4 +1,4 @@
-#include "decoder/heif/coded_chroma.h"
+#include "decoder/heif/item_properties.h"
 
 #include <QtEndian>
 
@@ -87,27 +87,36 @@ std::vector<int> propertiesOf(const QByteArray& file, const Box& ipma, heif_item
 
 }  // namespace
 
-heif_chroma codedChroma(const QByteArray& file, heif_item_id item)
+ItemProperties itemProperties(const QByteArray& file, heif_item_id item)
 {
+    ItemProperties found;
     for (const Box& meta : boxesIn(file, 0, file.size())) {
         if (meta.type != "meta") continue;
         const std::optional<Box> iprp = child(file, meta, "iprp", 4);  // meta is a full box
         const std::optional<Box> ipco = iprp ? child(file, *iprp, "ipco") : std::nullopt;
         const std::optional<Box> ipma = iprp ? child(file, *iprp, "ipma") : std::nullopt;
-        if (!ipco || !ipma) return heif_chroma_undefined;
+        if (!ipco || !ipma) return found;
         const std::vector<Box> properties = boxesIn(file, ipco->begin, ipco->end);
         for (const int index : propertiesOf(file, *ipma, item)) {
             if (index < 1 || size_t(index) > properties.size()) continue;
-            const heif_chroma chroma = chromaOf(file, properties[size_t(index - 1)]);
-            if (chroma != heif_chroma_undefined) return chroma;
-        }
-        for (const Box& property : properties) {
+            const Box& property = properties[size_t(index - 1)];
+            if (property.type == "irot" || property.type == "imir" || property.type == "clap") found.transformed = true;
             const heif_chroma chroma = chromaOf(file, property);
-            if (chroma != heif_chroma_undefined && chroma != heif_chroma_monochrome) return chroma;
+            if (chroma != heif_chroma_undefined && !found.codedAlone) {
+                found = {chroma, property.type == "av1C", true, found.transformed};
+            }
         }
-        return heif_chroma_undefined;
+        for (size_t i = 0; !found.codedAlone && i < properties.size(); ++i) {
+            const heif_chroma chroma = chromaOf(file, properties[i]);
+            if (chroma != heif_chroma_undefined && chroma != heif_chroma_monochrome) {
+                found.chroma = chroma;
+                found.av1 = properties[i].type == "av1C";
+                break;
+            }
+        }
+        return found;
     }
-    return heif_chroma_undefined;
+    return found;
 }
 
 }  // namespace qm
