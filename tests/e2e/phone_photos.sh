@@ -2,7 +2,8 @@
 # Photos at the sizes phones take them, made by the tests' encoders from an
 # enlarged plasma picture, with a flat square of red, green, blue and yellow
 # around each point the check samples: a 48 MP HEIC, a 50 MP AVIF and a 12 MP
-# AVIF stored as a grid of tiles, and a 48 MP 10-bit HEIC. Each fills the preview with its colours, not
+# AVIF stored as a grid of tiles, and deep ones: a 48 MP 10-bit HEIC and a
+# 50 MP 12-bit 4:4:4 AVIF. Each fills the preview with its colours, not
 # the notice, within its (size-scaled) time budget. A HEIC declaring 192 MP, past
 # the memory budget, shows its 320-pixel thumbnail instead of the notice.
 # shellcheck source=tests/e2e/lib.sh
@@ -29,6 +30,8 @@ heif-enc -q 60 -p preset=ultrafast -o "$work/c/a_48mp.heic" "$work/48mp.jpg" >/d
 # heif-enc keeps a 16-bit PNG's depth: HEVC Main 10.
 photo plasma: 1008 756 800 "$work/48mp16.png" -depth 16
 heif-enc -q 60 -p preset=ultrafast -o "$work/c/e_48mp_10bit.heic" "$work/48mp16.png" >/dev/null
+photo plasma: 1024 768 800 "$work/50mp16.png" -depth 16
+avifenc -s 10 -d 12 -y 444 "$work/50mp16.png" "$work/c/f_50mp_12bit.avif" >/dev/null
 avifenc -s 10 "$work/50mp.jpg" "$work/c/b_50mp.avif" >/dev/null
 avifenc -s 10 -g 4x3 "$work/12mp.jpg" "$work/c/c_grid.avif" >/dev/null
 # The decoder refuses a picture over its memory budget from the size it declares,
@@ -58,11 +61,11 @@ squares() {
     near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
     near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
 }
-for name in A_48mp.heic B_50mp.avif C_grid.avif D_192mp.heic E_48mp_10bit.heic; do
+for name in A_48mp.heic B_50mp.avif C_grid.avif D_192mp.heic E_48mp_10bit.heic F_50mp_12bit.avif; do
   [ "$name" = A_48mp.heic ] || keys Down
   eventually squares || fail "$name: the photo's colours are not in the preview"
   [ "$(shown_name)" = "$name" ] || fail "$name is not the file shown: $(shown_name)"
 done
 
 close_quelmaro
-echo "e2e phone photos: a 48 MP HEIC, a 50 MP AVIF and a grid AVIF and a 48 MP 10-bit HEIC previewed with their colours, a HEIC past the budget by its thumbnail"
+echo "e2e phone photos: a 48 MP HEIC, a 50 MP AVIF and a grid AVIF, a 48 MP 10-bit HEIC and a 50 MP 12-bit 4:4:4 AVIF previewed with their colours, a HEIC past the budget by its thumbnail"
