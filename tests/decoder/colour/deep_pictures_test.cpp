@@ -71,6 +71,17 @@ QImage preview(const QByteArray& bytes, const char* suffix, const QSize& target)
     return decodePicture(&buffer, target, suffix, ColourTarget{});
 }
 
+// What the codec hands on to the colour conversion: 16 bits a sample for a
+// deep picture, so that the conversion rounds to the display once.
+int ownDepth(const QByteArray& bytes, const char* suffix, const QSize& target)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ColourSource source;
+    return decodePictureInOwnColours(&buffer, target, suffix, &source).depth();
+}
+
 TEST_P(DeepPictures, PreviewInTheColoursOfTheirSource)
 {
     const Case& c = GetParam();
@@ -81,6 +92,7 @@ TEST_P(DeepPictures, PreviewInTheColoursOfTheirSource)
     const QImage reference = QImage::fromData(png).convertToFormat(QImage::Format_RGB32);
     for (const QSize target : {QSize(16, 16), QSize()}) {  // reduced, and whole
         SCOPED_TRACE(target.isValid() ? "preview" : "full size");
+        EXPECT_EQ(ownDepth(file, c.suffix, target), c.deep ? 64 : 32);
         const QImage shown = preview(file, c.suffix, target);
         ASSERT_FALSE(shown.isNull());
         EXPECT_TRUE(near(shown.pixel(shown.width() / 4, shown.height() / 2), reference.pixel(kSide / 4, kSide / 2)));
