@@ -1,7 +1,7 @@
 // Threads and time of a HEIC/AVIF preview decoded in this process, for the
-// pictures whose threads stack: one image (a 48 MP HEIC, a 50 MP AVIF) and
-// grids (a 12-tile AVIF, heif-enc's one-tile HEIC grid; libheif 1.15's tools
-// write no HEVC grid of more tiles).
+// pictures whose threads stack: one image (a 48 MP and a 12 MP HEIC, a 50 MP
+// AVIF) and a grid (a 12-tile AVIF; heif-enc and avifenc 0.11 write no HEVC
+// grid, which phones do).
 //
 //   figure heif_threads_<picture>_ms        median preview decode
 //   figure heif_threads_<picture>_created   threads started by one decode
@@ -130,17 +130,17 @@ int main(int argc, char** argv)
         !qm::bench::writeJpeg(jpeg12, 4096, 3072, false))
         return 1;
     const QString heic48 = base + QStringLiteral("/48.heic"), avif50 = base + QStringLiteral("/50.avif");
-    const QString gridAvif = base + QStringLiteral("/grid.avif"), gridHeic = base + QStringLiteral("/grid.heic");
+    const QString gridAvif = base + QStringLiteral("/grid.avif"), heic12 = base + QStringLiteral("/12.heic");
     encode(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"), QStringLiteral("preset=veryfast"),
                                         QStringLiteral("-o"), heic48, QFile::decodeName(jpeg48)});
     encode(QStringLiteral("avifenc"), {QStringLiteral("-s"), QStringLiteral("10"), QFile::decodeName(jpeg50), avif50});
     encode(QStringLiteral("avifenc"), {QStringLiteral("-s"), QStringLiteral("10"), QStringLiteral("-g"), QStringLiteral("4x3"),
                                        QFile::decodeName(jpeg12), gridAvif});
     encode(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"), QStringLiteral("preset=veryfast"),
-                                        QStringLiteral("-o"), gridHeic, QFile::decodeName(jpeg12)});
+                                        QStringLiteral("-o"), heic12, QFile::decodeName(jpeg12)});
     measure("heic_48mp", heic48);
     measure("avif_50mp", avif50);
     measure("avif_grid12", gridAvif);
-    measure("heic_grid1", gridHeic);
+    measure("heic_12mp", heic12);
     return 0;
 }
