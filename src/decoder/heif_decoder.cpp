@@ -228,10 +228,13 @@ QImage decodeHeif(QIODevice* device, const QSize& target, ColourSource* colours)
         if (decoded == nullptr || (!kept && error.code != heif_error_Ok)) return {};
     }
     Image planes(decoded, heif_image_release);
-    heif_color_profile_nclx* declared = nullptr;  // the file's colr box rules over the coded stream's
-    if (heif_image_handle_get_nclx_color_profile(handle.get(), &declared).code != heif_error_Ok) declared = nullptr;
+    // The file's colr box rules over the coded stream's. libheif 1.15 hands a
+    // box with codes it does not know back as an error, and the profile too.
+    heif_color_profile_nclx* declared = nullptr;
+    const bool known = heif_image_handle_get_nclx_color_profile(handle.get(), &declared).code == heif_error_Ok;
     const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> nclx(declared, heif_nclx_color_profile_free);
-    if (std::optional<QImage> picture = planesToPicture(planes.get(), shown, nclx.get())) return std::move(*picture);
+    if (std::optional<QImage> picture = planesToPicture(planes.get(), shown, known ? nclx.get() : nullptr))
+        return std::move(*picture);
     planes.reset();
     if (!withinDecodeBudget(bytes->size() + rgbNeed(handle.get(), item.properties))) return {};
     const CodecThreads threads(workerCount());

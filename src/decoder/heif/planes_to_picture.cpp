@@ -102,13 +102,12 @@ struct Matrix {
     static Matrix of(const heif_image* image, const heif_color_profile_nclx* declared, int bits)
     {
         if (declared) return of(*declared, bits);
+        // libheif 1.15 hands codes it does not know back as an error, with the profile.
         heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) {
-            Matrix m;
-            m.bits = bits;
-            return m;
-        }
-        const Matrix m = of(*nclx, bits);
+        const bool known = heif_image_get_nclx_color_profile(image, &nclx).code == heif_error_Ok && nclx != nullptr;
+        Matrix m;
+        m.bits = bits;
+        if (known) m = of(*nclx, bits);
         heif_nclx_color_profile_free(nclx);
         return m;
     }
