@@ -1,7 +1,9 @@
 // The whole decoding path of the loader on arbitrary bytes, at the preview's
 // size for odd lengths and at full size for even ones; every other pair of
-// lengths as a file named .tga.
+// lengths as a file named .tga. The decoders are those the decoder process
+// loads, our libheif plugins included.
 #include "decoder/decode_picture.h"
+#include "decoder/preload_decoders.h"
 #include "decoder/raw_decoder.h"
 #include "fuzz_qt.h"
 
@@ -10,6 +12,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qm::fuzz::startQt();
+    qm::preloadDecoders();  // our libheif plugins among them, as the decoder process has them
     return 0;
 }
 

@@ -90,15 +90,29 @@ QByteArray progressiveJpeg(QImage::Format format)
     return bytes;
 }
 
-// What an encoder makes of the picture written as PNG (heif-enc, avifenc, cjxl,
-// cwebp, ImageMagick's convert), with the options before the files.
-QByteArray byEncoder(const QString& tool, const QString& suffix, QStringList arguments = {})
+// A 16-bit picture as PNG, its samples not 8-bit ones (a deep source).
+QByteArray deepPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBX64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 997), quint16(y * 1499), 40001));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// What an encoder makes of a PNG (heif-enc, avifenc, cjxl, cwebp, ImageMagick's
+// convert; by default the 8-bit seed picture), with the options before the files.
+QByteArray byEncoder(const QString& tool, const QString& suffix, QStringList options = {}, const QByteArray& source = written("png"))
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.") + suffix);
     QFile png(in);
-    if (!png.open(QIODevice::WriteOnly) || png.write(written("png")) <= 0) return {};
+    if (!png.open(QIODevice::WriteOnly) || png.write(source) <= 0) return {};
     png.close();
+    QStringList arguments = options;
     if (tool == QLatin1String("heif-enc")) arguments << QStringLiteral("-o") << out << in;
     else if (tool == QLatin1String("cwebp")) arguments << in << QStringLiteral("-o") << out;
     else arguments << in << out;
@@ -200,6 +214,19 @@ int main(int argc, char** argv)
     for (const auto& [tool, suffix] : {std::pair{"heif-enc", "heic"}, {"avifenc", "avif"}, {"cjxl", "jxl"}}) {
         const QByteArray bytes = byEncoder(QLatin1String(tool), QLatin1String(suffix));
         ok &= !bytes.isEmpty() && save(QStringLiteral("seed.") + QLatin1String(suffix), bytes);
+    }
+    // Deep pictures (HEVC Main 10, 12-bit 4:4:4 AV1, 16-bit JPEG XL) and a grid of AV1 tiles.
+    const QByteArray deep = deepPng(kWidth, kHeight);
+    const std::tuple<const char*, const char*, QStringList, QByteArray> deepSeeds[] = {
+        {"heif-enc", "heic", {}, deep},
+        {"avifenc", "avif", {QStringLiteral("-d"), QStringLiteral("12"), QStringLiteral("-y"), QStringLiteral("444")}, deep},
+        {"cjxl", "jxl", {}, deep},
+        {"avifenc", "avif", {QStringLiteral("-g"), QStringLiteral("2x1")}, deepPng(128, 64)},
+    };
+    int n = 0;
+    for (const auto& [tool, suffix, options, source] : deepSeeds) {
+        const QByteArray bytes = byEncoder(QLatin1String(tool), QLatin1String(suffix), options, source);
+        ok &= !bytes.isEmpty() && save(QStringLiteral("seed_deep_%1.").arg(++n) + QLatin1String(suffix), bytes);
     }
     ok &= save(QStringLiteral("seed.tga"), tga());
     ok &= rowPictures(save);

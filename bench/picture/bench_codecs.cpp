@@ -5,7 +5,15 @@
 //                                             plain decode of its primary image to RGBA
 //                                             on one processor (target <= 0.5 with 3+)
 //   figure preview_avif_12mp_vs_libheif       the same for a 12 MP AVIF (target <= 0.5)
+//   figure preview_heic_12mp_native_planes_vs_rgb  the 12 MP HEIC's preview decoded in this
+//                                             process from the codec's own planes / the same
+//                                             through libheif's planar R'G'B' (target <= 0.9)
 //   figure preview_heic_48mp_ms               preview load of a 48 MP HEIC, median
+//   figure preview_heic10_48mp_ms             the same picture as a 10-bit HEIC (HEVC Main 10),
+//                                             median (target <= 1.3 x the 8-bit one)
+//   figure preview_jxl_12mp_vs_full_decode    preview load of a 12 MP JPEG XL (VarDCT) / libjxl's
+//                                             plain decode of it to RGBA on the same processors
+//                                             (target <= 0.5)
 //   figure preview_avif_50mp_ms               preview load of a 50 MP AVIF, median
 //   figure preview_heic_12mp_peak_mib         peak resident growth of the decoder process
 //                                             previewing the 12 MP HEIC (target <= 200)
@@ -28,17 +36,26 @@
 #include "../support/process_memory.h"
 #include "../support/timing.h"
 #include "decoder/dng_bytes.h"
+#include "decoder/heif/planes_to_picture.h"
+#include "decoder/heif_decoder.h"
+#include "decoder/preload_decoders.h"
+#include "decoder/worker_count.h"
 #include "jpeg_files.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gif_lib.h>
+#include <jxl/decode_cxx.h>
+#include <jxl/thread_parallel_runner_cxx.h>
 #include <libheif/heif.h>
 #include <webp/decode.h>
 
@@ -135,11 +152,11 @@ void encode(const QString& tool, const QStringList& arguments)
         fail("an encoder failed");
 }
 
-void writeHeic(const QByteArray& jpeg, const QByteArray& heic)
+void writeHeic(const QByteArray& source, const QByteArray& heic)
 {
     encode(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"),
                                         QStringLiteral("preset=veryfast"), QStringLiteral("-o"), QFile::decodeName(heic),
-                                        QFile::decodeName(jpeg)});
+                                        QFile::decodeName(source)});
 }
 
 void writeAvif(const QByteArray& jpeg, const QByteArray& avif)
@@ -202,6 +219,71 @@ void writeBmp(const QByteArray& path, int width, int height)
     }
 }
 
+// The preview in this process: our decoder, from the codec's own planes.
+void previewInProcess(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (qm::decodeHeif(&buffer, kPreviewBox).isNull()) fail("no HEIF preview");
+}
+
+// The same with libheif's planar R'G'B' in between, the way it went before.
+void previewThroughRgb(const QByteArray& bytes)
+{
+    heif_context* context = heif_context_alloc();
+    heif_context_set_max_decoding_threads(context, qm::workerCount());
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    bool ok = heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code ==
+                  heif_error_Ok &&
+              heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok;
+    if (ok) {
+        const qm::CodecThreads threads(qm::workerCount());
+        ok = heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code == heif_error_Ok;
+    }
+    const QSize stored(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    ok = ok && qm::planesToPicture(image, stored.scaled(kPreviewBox, Qt::KeepAspectRatio)).has_value();
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    if (!ok) fail("libheif's RGB failed");
+}
+
+// libjxl on its own: the whole picture to 8-bit RGBA, its runner on every processor.
+void decodeWithLibjxl(const QByteArray& bytes)
+{
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    const JxlThreadParallelRunnerPtr runner = JxlThreadParallelRunnerMake(nullptr, size_t(qm::workerCount()));
+    JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_FULL_IMAGE);
+    JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get());
+    JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    JxlDecoderCloseInput(decoder.get());
+    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    std::vector<uint8_t> pixels;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder.get())) {
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            size_t size = 0;
+            JxlDecoderImageOutBufferSize(decoder.get(), &format, &size);
+            pixels.resize(size);
+            JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), size);
+            break;
+        }
+        case JXL_DEC_FULL_IMAGE: return;
+        default: fail("libjxl failed");
+        }
+    }
+}
+
+// The JPEG's pixels as a 16-bit PNG, for the deep twin of a picture.
+void writeDeepPng(const QByteArray& jpeg, const QByteArray& png)
+{
+    QImageReader reader(QFile::decodeName(jpeg));
+    reader.setAllocationLimit(0);  // 48 MP is past Qt's 128 MiB
+    if (!reader.read().convertToFormat(QImage::Format_RGBX64).save(QFile::decodeName(png), "png", 0)) fail("cannot write PNG");
+}
+
 double medianPreviewMs(const QByteArray& path, int runs)
 {
     std::vector<double> times;
@@ -229,6 +311,7 @@ int run()
     const QByteArray photo12 = base + "/12mp.jpg", heic = base + "/12mp.heic", avif = base + "/12mp.avif";
     const QByteArray photo48 = base + "/48mp.jpg", heic48 = base + "/48mp.heic";
     const QByteArray photo50 = base + "/50mp.jpg", avif50 = base + "/50mp.avif";
+    const QByteArray deep48 = base + "/48mp.png", heic10 = base + "/48mp-10bit.heic", jxl = base + "/12mp.jxl";
     const QByteArray photo24 = base + "/24mp.jpg", dng = base + "/24mp.dng", tiny = base + "/tiny.jpg";
     if (!qm::bench::writeJpeg(photo12, 4000, 3000, false) || !qm::bench::writeJpeg(photo24, 6000, 4000, false) ||
         !qm::bench::writeJpeg(photo48, 8064, 6048, false) || !qm::bench::writeJpeg(photo50, 8192, 6144, false) ||
@@ -238,6 +321,10 @@ int run()
     writeAvif(photo12, avif);
     writeHeic(photo48, heic48);
     writeAvif(photo50, avif50);
+    writeDeepPng(photo48, deep48);
+    writeHeic(deep48, heic10);
+    encode(QStringLiteral("cjxl"), {QStringLiteral("--lossless_jpeg=0"), QStringLiteral("-e"), QStringLiteral("3"),
+                                    QFile::decodeName(photo12), QFile::decodeName(jxl)});
     QFile raw(QFile::decodeName(dng));
     if (!raw.open(QIODevice::WriteOnly) || raw.write(qm::test::DngBytes::with(contents(photo24), 6000, 4000)) <= 0) fail("cannot write DNG");
     raw.close();
@@ -249,10 +336,15 @@ int run()
     writeGif(gif100, 10000, 10000);
     writeBmp(bmp120, 12000, 10000);
 
-    for (const QByteArray& path : {heic, avif, heic48, avif50, dng}) preview(path);  // warm: page cache, codecs loaded
+    for (const QByteArray& path : {heic, avif, heic48, heic10, avif50, dng, jxl}) preview(path);  // warm: page cache, codecs loaded
     const double heicRatio = pairedRatio(7, [&] { preview(heic); }, [&] { decodeWithLibheif(heic); });
     const double avifRatio = pairedRatio(11, [&] { preview(avif); }, [&] { decodeWithLibheif(avif); });
+    qm::preloadDecoders();  // our plugins in this process too, for the in-process pair
+    const QByteArray heicBytes = contents(heic), jxlBytes = contents(jxl);
+    const double planesRatio = pairedRatio(7, [&] { previewInProcess(heicBytes); }, [&] { previewThroughRgb(heicBytes); });
     const double heic48Ms = medianPreviewMs(heic48, 5), avif50Ms = medianPreviewMs(avif50, 5);
+    const double heic10Ms = medianPreviewMs(heic10, 5);
+    const double jxlRatio = pairedRatio(11, [&] { preview(jxl); }, [&] { decodeWithLibjxl(jxlBytes); });
     const double heicPeak = qm::bench::childFigure({QStringLiteral("--peak"), QFile::decodeName(heic), QFile::decodeName(tiny)});
     const double rawRatio = pairedRatio(11, [&] { preview(dng); }, [&] { qm::bench::decodeJpeg(photo24, m); });
     preview(webp24);
@@ -263,7 +355,10 @@ int run()
 
     std::printf("figure preview_heic_12mp_vs_libheif %.3f\n", heicRatio);
     std::printf("figure preview_avif_12mp_vs_libheif %.3f\n", avifRatio);
+    std::printf("figure preview_heic_12mp_native_planes_vs_rgb %.3f\n", planesRatio);
     std::printf("figure preview_heic_48mp_ms %.1f\n", heic48Ms);
+    std::printf("figure preview_heic10_48mp_ms %.1f\n", heic10Ms);
+    std::printf("figure preview_jxl_12mp_vs_full_decode %.3f\n", jxlRatio);
     std::printf("figure preview_avif_50mp_ms %.1f\n", avif50Ms);
     std::printf("figure preview_heic_12mp_peak_mib %.1f\n", heicPeak);
     std::printf("figure preview_raw_vs_embedded_jpeg %.3f\n", rawRatio);

@@ -3,6 +3,7 @@
 #include "decoder/colour/jxl_colour.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
+#include "decoder/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <jxl/decode_cxx.h>
@@ -13,11 +14,12 @@ namespace qm {
 namespace {
 
 // Bytes a decode needs: libjxl keeps a frame as float planes (colour and
-// alpha) beside our 8-bit RGBA picture. Past the budget, just more than it: a
-// header may claim 2^32 x 2^32 pixels, whose bytes no qint64 holds.
+// alpha) beside our RGBA picture, 16 bits a sample for a deep one. Past the
+// budget, just more than it: a header may claim 2^32 x 2^32 pixels, whose
+// bytes no qint64 holds.
 qint64 decodeNeed(const JxlBasicInfo& info)
 {
-    constexpr quint64 kPerPixel = 4 * 4 + 4;
+    const quint64 kPerPixel = 4 * 4 + (info.bits_per_sample > 8 ? 8 : 4);
     const quint64 pixels = quint64(info.xsize) * info.ysize;
     return pixels > quint64(kDecodeMemoryBudgetBytes) / kPerPixel ? kDecodeMemoryBudgetBytes + 1 : qint64(pixels * kPerPixel);
 }
@@ -43,7 +45,7 @@ QImage decodeJxl(QIODevice* device, const QSize& target, ColourSource* colours)
     if (!bytes) return {};
     const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
     const JxlThreadParallelRunnerPtr runner =
-        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        JxlThreadParallelRunnerMake(nullptr, size_t(workerCount()));
     if (!decoder || !runner ||
         JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FRAME_PROGRESSION |
                                                       JXL_DEC_FULL_IMAGE) !=
@@ -54,7 +56,7 @@ QImage decodeJxl(QIODevice* device, const QSize& target, ColourSource* colours)
         return {};
     JxlDecoderCloseInput(decoder.get());
 
-    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QImage image;
     for (;;) {
         switch (JxlDecoderProcessInput(decoder.get())) {
@@ -65,8 +67,12 @@ QImage decodeJxl(QIODevice* device, const QSize& target, ColourSource* colours)
                 return {};
             // The decoder turns the picture: orientations 5 to 8 swap its sides.
             const bool turned = info.orientation >= JXL_ORIENT_TRANSPOSE;
+            // A deep picture stays at 16 bits until its colours are converted.
+            const bool deep = info.bits_per_sample > 8, alpha = info.alpha_bits > 0;
+            format.data_type = deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8;
             image = QImage(int(turned ? info.ysize : info.xsize), int(turned ? info.xsize : info.ysize),
-                           info.alpha_bits > 0 ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+                           deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                                : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888));
             if (image.isNull()) return {};
             break;
         }

@@ -354,8 +354,8 @@ TEST(Loader, HeifOverTheBudgetShowsItsLargestThumbnailOfAQuarterOfTheBox)
         QByteArray heic = heifWritten(picture);
         const qsizetype ispe = heic.indexOf("ispe");
         ASSERT_GT(ispe, 0);
-        qToBigEndian<quint32>(12000, heic.data() + ispe + 8);
-        qToBigEndian<quint32>(8000, heic.data() + ispe + 12);
+        qToBigEndian<quint32>(16000, heic.data() + ispe + 8);  // 8-bit 4:2:0 planes twice: 576 MB
+        qToBigEndian<quint32>(12000, heic.data() + ispe + 12);
         Sandbox box;
         box.add("large.heic", heic);
         const TargetSize target(kPreviewBox);

@@ -7,6 +7,7 @@
 #include <libheif/heif.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace qm {
@@ -17,6 +18,56 @@ namespace {
 constexpr int kPriority = 200;
 // As large as libheif lets any image of a file be on a side (heif_decoder).
 constexpr unsigned kLargestFrame = 16384u * 16384u;
+
+// dav1d's pictures in three blocks, one a plane, where its own allocator makes
+// one: each plane goes once it is in libheif's image, so a picture never needs
+// twice its planes at once (a 50 MP 12-bit 4:4:4 picture's 300 MB would be 600).
+struct PictureBlocks {
+    void* planes[3] = {};
+    void release(int plane)
+    {
+        std::free(planes[plane]);
+        planes[plane] = nullptr;
+    }
+};
+
+int allocatePicture(Dav1dPicture* picture, void*)
+{
+    // dav1d's own rules: 128-pixel multiples, aligned rows and padding, no
+    // stride a multiple of 1024 bytes (cache sets).
+    const int wide = picture->p.bpc > 8;
+    const Dav1dPixelLayout layout = picture->p.layout;
+    const int width = (picture->p.w + 127) & ~127, height = (picture->p.h + 127) & ~127;
+    const bool chroma = layout != DAV1D_PIXEL_LAYOUT_I400;
+    const int halfWide = layout != DAV1D_PIXEL_LAYOUT_I444, halfHigh = layout == DAV1D_PIXEL_LAYOUT_I420;
+    ptrdiff_t lumaStride = ptrdiff_t(width) << wide, chromaStride = chroma ? lumaStride >> halfWide : 0;
+    if ((lumaStride & 1023) == 0) lumaStride += DAV1D_PICTURE_ALIGNMENT;
+    if (chroma && (chromaStride & 1023) == 0) chromaStride += DAV1D_PICTURE_ALIGNMENT;
+    const auto block = [](size_t bytes) {
+        const size_t padded = (bytes + 2 * DAV1D_PICTURE_ALIGNMENT - 1) / DAV1D_PICTURE_ALIGNMENT * DAV1D_PICTURE_ALIGNMENT;
+        return std::aligned_alloc(DAV1D_PICTURE_ALIGNMENT, padded);
+    };
+    auto* blocks = new PictureBlocks;
+    blocks->planes[0] = block(size_t(lumaStride) * size_t(height));
+    for (int c = 1; chroma && c <= 2; ++c) blocks->planes[c] = block(size_t(chromaStride) * size_t(height >> halfHigh));
+    if (blocks->planes[0] == nullptr || (chroma && (blocks->planes[1] == nullptr || blocks->planes[2] == nullptr))) {
+        for (int c = 0; c < 3; ++c) blocks->release(c);
+        delete blocks;
+        return DAV1D_ERR(ENOMEM);
+    }
+    for (int c = 0; c < 3; ++c) picture->data[c] = blocks->planes[c];
+    picture->stride[0] = lumaStride;
+    picture->stride[1] = chromaStride;
+    picture->allocator_data = blocks;
+    return 0;
+}
+
+void releasePicture(Dav1dPicture* picture, void*)
+{
+    auto* blocks = static_cast<PictureBlocks*>(picture->allocator_data);
+    for (int c = 0; c < 3; ++c) blocks->release(c);
+    delete blocks;
+}
 
 struct Decoder {
     Dav1dContext* context = nullptr;
@@ -31,10 +82,11 @@ heif_error newDecoder(void** out)
 {
     Dav1dSettings settings;
     dav1d_default_settings(&settings);
-    settings.n_threads = workerCount();
+    settings.n_threads = codecThreads();
     settings.max_frame_delay = 1;
     settings.all_layers = 0;
     settings.frame_size_limit = kLargestFrame;
+    settings.allocator = {nullptr, allocatePicture, releasePicture};
     auto* decoder = new Decoder;
     if (dav1d_open(&decoder->context, &settings) != 0) {
         delete decoder;
@@ -83,7 +135,9 @@ heif_error toHeifImage(const Dav1dPicture& picture, heif_image** out)
         for (int c = 1; c <= 2; ++c)
             planes.push_back({static_cast<const uint8_t*>(picture.data[c]), picture.stride[1], chromaWidth, chromaHeight, picture.p.bpc});
     }
-    const heif_error error = qm::toHeifImage(planes, chroma, out);
+    // The picture is the last dav1d makes here: nothing reads its planes again.
+    auto* blocks = static_cast<PictureBlocks*>(picture.allocator_data);
+    const heif_error error = qm::toHeifImage(planes, chroma, out, [blocks](size_t c) { blocks->release(int(c)); });
     if (error.code != heif_error_Ok || picture.seq_hdr == nullptr) return error;
     // What the sequence says of its colours; a colr box of the file overrides it.
     if (heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc()) {
@@ -122,9 +176,10 @@ heif_error decodeImage(void* raw, heif_image** out)
         drained = data.sz == 0;
     }
     dav1d_data_unref(&data);
-    const heif_error error = toHeifImage(picture, out);
+    heif_image* image = nullptr;
+    const heif_error error = toHeifImage(picture, &image);
     dav1d_picture_unref(&picture);
-    return error;
+    return error.code != heif_error_Ok ? error : KeptPlanes::handOut(image, out);
 }
 
 constexpr heif_decoder_plugin kPlugin =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace qm {
 
@@ -10,7 +11,36 @@ const heif_error kPluginOk{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 
 heif_error pluginError(heif_error_code code, const char* message) { return {code, heif_suberror_Unspecified, message}; }
 
-heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out)
+namespace {
+
+thread_local KeptPlanes* keptHere = nullptr;
+
+}  // namespace
+
+KeptPlanes::KeptPlanes() : previous_(keptHere) { keptHere = this; }
+
+KeptPlanes::~KeptPlanes()
+{
+    keptHere = previous_;
+    heif_image_release(image_);
+}
+
+heif_image* KeptPlanes::take() { return std::exchange(image_, nullptr); }
+
+heif_error KeptPlanes::handOut(heif_image* image, heif_image** out)
+{
+    if (keptHere == nullptr) {
+        *out = image;
+        return kPluginOk;
+    }
+    heif_image_release(keptHere->image_);
+    keptHere->image_ = image;
+    *out = nullptr;
+    return pluginError(heif_error_Decoder_plugin_error, "planes kept by the caller");
+}
+
+heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out,
+                       const std::function<void(size_t)>& copied)
 {
     const bool mono = chroma == heif_chroma_monochrome;
     if (planes.size() != (mono ? 1u : 3u)) return pluginError(heif_error_Decoder_plugin_error, "planes missing");
@@ -32,6 +62,7 @@ heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma
         const size_t rowBytes = size_t(plane.width) * size_t((plane.bits + 7) / 8);
         for (int y = 0; y < plane.height; ++y)
             std::memcpy(target + ptrdiff_t(y) * stride, plane.data + ptrdiff_t(y) * plane.stride, rowBytes);
+        if (copied) copied(c);
     }
     *out = image;
     return kPluginOk;

@@ -7,6 +7,7 @@
 #include <libheif/heif_plugin.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -17,10 +18,35 @@ struct CodecPlane {
     int width = 0, height = 0, bits = 8;
 };
 
-// planes: Y, then Cb and Cr unless the chroma is monochrome.
-heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out);
+// planes: Y, then Cb and Cr unless the chroma is monochrome. copied(c) is
+// called once plane c is in the image, so a codec may let its copy go.
+heif_error toHeifImage(const std::vector<CodecPlane>& planes, heif_chroma chroma, heif_image** out,
+                       const std::function<void(size_t)>& copied = {});
 
 heif_error pluginError(heif_error_code code, const char* message);
+
+// While one lives on a thread, the picture our plugins decode there is kept in
+// it and libheif is told the decode failed, so that libheif converts nothing:
+// the caller takes the codec's planes as they are. Only for an image libheif
+// would hand back as decoded (no grid, alpha or transformation).
+class KeptPlanes {
+public:
+    KeptPlanes();
+    ~KeptPlanes();
+    KeptPlanes(const KeptPlanes&) = delete;
+    KeptPlanes& operator=(const KeptPlanes&) = delete;
+
+    // Null where nothing was decoded; the caller releases it.
+    heif_image* take();
+
+    // What a plugin hands libheif for a decoded image: the image, or, where a
+    // KeptPlanes lives on this thread, nothing.
+    static heif_error handOut(heif_image* image, heif_image** out);
+
+private:
+    KeptPlanes* previous_;
+    heif_image* image_ = nullptr;
+};
 
 extern const heif_error kPluginOk;
 

@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -23,9 +24,9 @@ heif_error newDecoder(void** decoder)
 {
     de265_decoder_context* context = de265_new_decoder();
     if (context == nullptr) return pluginError(heif_error_Memory_allocation_error, "no libde265 decoder");
-    // Without workers libde265 decodes on the calling thread, which is what a
-    // decoder that cannot start threads falls back to.
-    (void)de265_start_worker_threads(context, workerCount());
+    // Without workers libde265 decodes on the calling thread: a grid's tile
+    // threads' way, and what a decoder that cannot start threads falls back to.
+    if (codecThreads() > 1) (void)de265_start_worker_threads(context, codecThreads());
     *decoder = context;
     return kPluginOk;
 }
@@ -90,12 +91,14 @@ heif_error decodeImage(void* decoder, heif_image** out)
         if (error != DE265_OK && error != DE265_ERROR_WAITING_FOR_INPUT_DATA) break;
         if (const de265_image* picture = de265_get_next_picture(context)) {
             if (*out != nullptr) heif_image_release(*out);  // the last picture is the one
+            *out = nullptr;  // a failed conversion below leaves none
             const heif_error converted = toHeifImage(picture, out);
             de265_release_next_picture(context);
             if (converted.code != heif_error_Ok) return converted;
         }
     }
-    return *out != nullptr ? kPluginOk : pluginError(heif_error_Decoder_plugin_error, "libde265 made no picture");
+    if (*out == nullptr) return pluginError(heif_error_Decoder_plugin_error, "libde265 made no picture");
+    return KeptPlanes::handOut(std::exchange(*out, nullptr), out);
 }
 
 constexpr heif_decoder_plugin kPlugin =

@@ -2,12 +2,16 @@
 
 #include "decoder/worker_count.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace qm {
@@ -30,7 +34,7 @@ std::optional<Plane> planeOf(const heif_image* image, heif_channel channel)
     return plane;
 }
 
-// Output pixel i covers samples [first[i], first[i + 1]) of a plane, at least one.
+// Output pixel i covers samples [begin[i], end[i]) of a plane, at least one.
 struct Spans {
     std::vector<int> begin, end;
     Spans(int samples, int pixels) : begin(size_t(pixels)), end(size_t(pixels))
@@ -95,26 +99,36 @@ struct Matrix {
         return m;
     }
 
-    static Matrix of(const heif_image* image, int bits)
+    static Matrix of(const heif_image* image, const heif_color_profile_nclx* declared, int bits)
+    {
+        if (declared) return of(*declared, bits);
+        // libheif 1.15 hands codes it does not know back as an error, with the profile.
+        heif_color_profile_nclx* nclx = nullptr;
+        const bool known = heif_image_get_nclx_color_profile(image, &nclx).code == heif_error_Ok && nclx != nullptr;
+        Matrix m;
+        m.bits = bits;
+        if (known) m = of(*nclx, bits);
+        heif_nclx_color_profile_free(nclx);
+        return m;
+    }
+
+    static Matrix of(const heif_color_profile_nclx& nclx, int bits)
     {
         Matrix m;
         m.bits = bits;
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) return m;
-        m.fullRange = nclx->full_range_flag != 0;
-        switch (nclx->matrix_coefficients) {
+        m.fullRange = nclx.full_range_flag != 0;
+        switch (nclx.matrix_coefficients) {
         case heif_matrix_coefficients_RGB_GBR: m.identity = true; break;
         case heif_matrix_coefficients_ITU_R_BT_709_5: m.kr = 0.2126f, m.kb = 0.0722f; break;
         case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
         case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance: m.kr = 0.2627f, m.kb = 0.0593f; break;
         default: break;
         }
-        heif_nclx_color_profile_free(nclx);
         return m;
     }
 
-    // Full-scale fractions in, 0-255 out.
-    QRgb rgb(float y, float cb, float cr, int alpha) const
+    // Full-scale fractions in, R'G'B' as full-scale fractions out.
+    std::array<float, 3> rgb(float y, float cb, float cr) const
     {
         const float max = float((1 << bits) - 1), unit = float(1 << (bits - 8));
         float luma = y, blue = cb - float(1 << (bits - 1)) / max, red = cr - float(1 << (bits - 1)) / max;
@@ -123,32 +137,58 @@ struct Matrix {
             blue = blue * max / (224 * unit);
             red = red * max / (224 * unit);
         }
-        float r = 0, g = 0, b = 0;
-        if (identity) {
-            g = y, b = cb, r = cr;
-        } else {
-            r = luma + 2 * (1 - kr) * red;
-            b = luma + 2 * (1 - kb) * blue;
-            g = (luma - kr * r - kb * b) / (1 - kr - kb);
-        }
-        const auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        return qRgba(byte(r), byte(g), byte(b), alpha);
+        if (identity) return {cr, y, cb};
+        const float r = luma + 2 * (1 - kr) * red, b = luma + 2 * (1 - kb) * blue;
+        return {r, (luma - kr * r - kb * b) / (1 - kr - kb), b};
     }
 };
 
+// Pixels out: 8 bits a sample, or 16 for a deep picture, whose colours are
+// then converted at 16 bits and rounded to the display once.
+template <typename Pixel>
+Pixel pixelOf(const std::array<float, 3>& rgb, float alpha);
+
+template <>
+QRgb pixelOf<QRgb>(const std::array<float, 3>& rgb, float alpha)
+{
+    const auto level = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return qRgba(level(rgb[0]), level(rgb[1]), level(rgb[2]), level(alpha));
+}
+
+template <>
+QRgba64 pixelOf<QRgba64>(const std::array<float, 3>& rgb, float alpha)
+{
+    const auto level = [](float v) { return quint16(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); };
+    return QRgba64::fromRgba64(level(rgb[0]), level(rgb[1]), level(rgb[2]), level(alpha));
+}
+
+// Rows split in bands, taken by this thread and by the idle threads of the
+// pool the process keeps (made once): a busy pool leaves all to this thread.
 template <typename Body>
 void inParallel(int rows, const Body& body)
 {
-    const int workers = std::min(workerCount(), std::max(1, rows / 16));
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w) threads.emplace_back([&, w] { body(rows * w / workers, rows * (w + 1) / workers); });
-    body(0, rows / workers);
-    for (std::thread& thread : threads) thread.join();
+    const int bands = std::min(workerCount(), std::max(1, rows / 16));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int band; (band = next.fetch_add(1)) < bands;) body(rows * band / bands, rows * (band + 1) / bands);
+    };
+    QSemaphore done;
+    int helpers = 0;
+    for (int helper = 1; helper < bands; ++helper) {
+        if (!QThreadPool::globalInstance()->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++helpers;
+    }
+    work();
+    done.acquire(helpers);
 }
 
 }  // namespace
 
-std::optional<QImage> planesToPicture(heif_image* image, const QSize& size)
+std::optional<QImage> planesToPicture(heif_image* image, const QSize& size, const heif_color_profile_nclx* declared)
 {
     const heif_colorspace space = heif_image_get_colorspace(image);
     const bool mono = space == heif_colorspace_monochrome;
@@ -162,31 +202,41 @@ std::optional<QImage> planesToPicture(heif_image* image, const QSize& size)
     std::optional<Plane> alpha;
     if (heif_image_has_channel(image, heif_channel_Alpha) && !(alpha = planeOf(image, heif_channel_Alpha)))
         return std::nullopt;
-    const Matrix matrix = rgb ? Matrix::identityOf(y->bits) : Matrix::of(image, y->bits);
-    const QImage::Format format = !alpha ? QImage::Format_RGB32
-                                  : heif_image_is_premultiplied_alpha(image) ? QImage::Format_ARGB32_Premultiplied
-                                                                             : QImage::Format_ARGB32;
+    const Matrix matrix = rgb ? Matrix::identityOf(y->bits) : Matrix::of(image, declared, y->bits);
+    const bool premultiplied = alpha && heif_image_is_premultiplied_alpha(image);
+    const bool deep = y->bits > 8;
+    const QImage::Format format = deep ? (!alpha ? QImage::Format_RGBX64
+                                                 : premultiplied ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBA64)
+                                       : (!alpha ? QImage::Format_RGB32
+                                                 : premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     QImage picture(size, format);
     if (picture.isNull()) return std::nullopt;
     uchar* const bits = picture.bits();  // detached here, once, not by each thread
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    inParallel(size.height(), [&](int first, int last) {
-        PlaneRow luma(*y, size), blue(*cb, size), red(*cr, size);
-        std::optional<PlaneRow> opacity;
-        if (alpha) opacity.emplace(*alpha, size);
-        for (int row = first; row < last; ++row) {
-            const std::vector<float>& ys = luma.at(row);
-            const std::vector<float>& cbs = mono ? ys : blue.at(row);
-            const std::vector<float>& crs = mono ? ys : red.at(row);
-            const std::vector<float>* as = opacity ? &opacity->at(row) : nullptr;
-            auto* out = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
-            for (int x = 0; x < size.width(); ++x) {
-                const int a = as ? int(std::lround((*as)[size_t(x)] * 255.0f)) : 255;
-                const int grey = int(std::lround(ys[size_t(x)] * 255.0f));
-                out[x] = mono ? qRgba(grey, grey, grey, a) : matrix.rgb(ys[size_t(x)], cbs[size_t(x)], crs[size_t(x)], a);
+    const auto fill = [&](auto sample) {
+        using Pixel = decltype(sample);
+        inParallel(size.height(), [&](int first, int last) {
+            PlaneRow luma(*y, size), blue(*cb, size), red(*cr, size);
+            std::optional<PlaneRow> opacity;
+            if (alpha) opacity.emplace(*alpha, size);
+            for (int row = first; row < last; ++row) {
+                const std::vector<float>& ys = luma.at(row);
+                const std::vector<float>& cbs = mono ? ys : blue.at(row);
+                const std::vector<float>& crs = mono ? ys : red.at(row);
+                const std::vector<float>* as = opacity ? &opacity->at(row) : nullptr;
+                auto* out = reinterpret_cast<Pixel*>(bits + row * bytesPerLine);
+                for (size_t x = 0; x < size_t(size.width()); ++x) {
+                    const std::array<float, 3> colour =
+                        mono ? std::array<float, 3>{ys[x], ys[x], ys[x]} : matrix.rgb(ys[x], cbs[x], crs[x]);
+                    out[x] = pixelOf<Pixel>(colour, as ? (*as)[x] : 1.0f);
+                }
             }
-        }
-    });
+        });
+    };
+    if (deep)
+        fill(QRgba64{});
+    else
+        fill(QRgb{});
     return picture;
 }
 

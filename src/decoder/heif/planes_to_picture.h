@@ -10,10 +10,13 @@
 #include <optional>
 
 struct heif_image;
+struct heif_color_profile_nclx;
 
 namespace qm {
 
 // nullopt: a layout this does not handle (the caller asks libheif for RGB).
-std::optional<QImage> planesToPicture(heif_image* image, const QSize& size);
+// declared: the file's nclx, which rules over the image's own (the coded
+// stream's) for the Y'CbCr matrix and range; null where the file has none.
+std::optional<QImage> planesToPicture(heif_image* image, const QSize& size, const heif_color_profile_nclx* declared = nullptr);
 
 }  // namespace qm
