@@ -4,9 +4,11 @@
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
 #include "platform/drives/windows_names.h"
+#include "platform/forms/accessible_events.h"
 #include "platform/forms/focus_mark.h"
 #include "platform/forms/folder_icons.h"
 #include "platform/forms/folder_listing.h"
+#include "platform/forms/folder_tree_accessible.h"
 #include "platform/forms/user_action.h"
 
 #include <QDir>
@@ -38,6 +40,7 @@ public:
         setUniformRowHeights(true);
         setIndentation(10);
         setItemDelegate(new FocusMarkDelegate(this));
+        MakeFolderTreeAccessible(this);
     }
 
 protected:
@@ -54,7 +57,15 @@ protected:
             open(currentItem());
             return;
         }
+        const QuietEvents quiet(this);
         QTreeWidget::keyPressEvent(event);
+        AnnounceCurrentFolder(this);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QuietEvents quiet(this);
+        QTreeWidget::mousePressEvent(event);
+        AnnounceCurrentFolder(this);
     }
 
 private:
@@ -161,6 +172,8 @@ void DirListBox::showFolder()
 {
     FolderTree* view = tree(widget());
     const QSignalBlocker blocker(view);
+    // The toolkit would announce the items it makes and removes, whoever has the focus.
+    const QuietEvents quiet(view);
     view->clear();
     const QIcon& openIcon = OpenFolderIcon();
     const QIcon& closedIcon = ClosedFolderIcon();
@@ -183,7 +196,9 @@ void DirListBox::showFolder()
         sub->setData(0, kPathRole, joined(letter, QStringList(components) << name));
     }
     view->expandAll();
+    SetFolderStates(current);
     view->setCurrentItem(current);
+    AnnounceCurrentFolder(view);
 }
 
 void DirListBox::open(const QString& path)

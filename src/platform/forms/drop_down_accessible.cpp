@@ -1,0 +1,238 @@
+#include "platform/forms/drop_down_accessible.h"
+
+#include "platform/forms/accessible_events.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QHash>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+class DropDownAccessible;
+
+// An entry of the list, by its row; valid while the box has that many entries,
+// so a list filled again keeps its entries' interfaces.
+class EntryAccessible : public QAccessibleInterface {
+public:
+    EntryAccessible(QComboBox* box, int row) : box_(box), row_(row) {}
+
+    bool isValid() const override { return !box_.isNull() && row_ < box_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return box_ ? box_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override
+    {
+        return isValid() && t == QAccessible::Name ? box_->itemText(row_) : QString();
+    }
+    // The shown entry is where the box is; the others are in the closed list.
+    QRect rect() const override
+    {
+        if (!shown()) return {};
+        return {box_->mapToGlobal(QPoint(0, 0)), box_->size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = shown();
+        s.focused = shown() && box_->hasFocus();
+        s.invisible = !box_->isVisible();
+        s.offscreen = !shown();
+        return s;
+    }
+
+private:
+    bool shown() const { return isValid() && box_->currentIndex() == row_; }
+    QPointer<QComboBox> box_;
+    int row_;
+};
+
+// What the box tells when a drive is not ready: shown only as it is told.
+class NoticeAccessible : public QAccessibleInterface {
+public:
+    explicit NoticeAccessible(QComboBox* box) : box_(box) {}
+    QString notice;
+
+    bool isValid() const override { return !box_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return box_ ? box_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? notice : QString(); }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = notice.isEmpty();
+        return s;
+    }
+
+private:
+    QPointer<QComboBox> box_;
+};
+
+class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DropDownAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+        boxes().insert(box, this);
+    }
+    ~DropDownAccessible() override
+    {
+        boxes().remove(object());
+        for (const QAccessible::Id id : std::as_const(ids_)) QAccessible::deleteAccessibleInterface(id);
+        if (noticeId_ != 0) QAccessible::deleteAccessibleInterface(noticeId_);
+    }
+    DropDownAccessible(const DropDownAccessible&) = delete;
+    DropDownAccessible& operator=(const DropDownAccessible&) = delete;
+
+    static DropDownAccessible* of(const QComboBox* box)
+    {
+        if (auto* made = boxes().value(box)) return made;
+        return dynamic_cast<DropDownAccessible*>(QAccessible::queryAccessibleInterface(const_cast<QComboBox*>(box)));
+    }
+
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    EntryAccessible* entry(int row) const
+    {
+        if (row < 0 || row >= box()->count()) return nullptr;
+        const auto found = ids_.constFind(row);
+        if (found != ids_.constEnd()) return static_cast<EntryAccessible*>(QAccessible::accessibleInterface(*found));
+        auto* made = new EntryAccessible(box(), row);
+        ids_.insert(row, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    NoticeAccessible* notice()
+    {
+        if (noticeId_ == 0) noticeId_ = QAccessible::registerAccessibleInterface(new NoticeAccessible(box()));
+        return static_cast<NoticeAccessible*>(QAccessible::accessibleInterface(noticeId_));
+    }
+    bool telling() const { return noticeId_ != 0 && !static_cast<NoticeAccessible*>(QAccessible::accessibleInterface(noticeId_))->notice.isEmpty(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return box()->currentText();
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return box()->count() + (telling() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == box()->count() && telling()) return QAccessible::accessibleInterface(noticeId_);
+        return entry(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int row = 0; row < childCount(); ++row)
+            if (this->child(row) == child) return row;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text is the entry shown, read-only, with no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return box()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    // Never destroyed: Qt's interface cache may delete the last interfaces
+    // while static objects are being destroyed.
+    static QHash<const QObject*, DropDownAccessible*>& boxes()
+    {
+        static auto* all = new QHash<const QObject*, DropDownAccessible*>;
+        return *all;
+    }
+    mutable QHash<int, QAccessible::Id> ids_;
+    QAccessible::Id noticeId_ = 0;
+};
+
+QAccessibleInterface* EntryAccessible::parent() const { return box_ ? DropDownAccessible::of(box_) : nullptr; }
+QAccessibleInterface* NoticeAccessible::parent() const { return box_ ? DropDownAccessible::of(box_) : nullptr; }
+
+// The shown entry takes the focus while the box has it and its list is closed
+// (the open list's own entries take it inside the list).
+void focusShownEntry(DropDownAccessible* iface)
+{
+    QComboBox* box = iface->box();
+    const auto* list = box->findChild<QAbstractItemView*>();
+    if (!box->hasFocus() || (list != nullptr && list->isVisible())) return;
+    SendAccessibleEvent(iface->entry(box->currentIndex()), QAccessible::Focus);
+}
+
+QAccessibleInterface* dropDownFactory(const QString&, QObject* object)
+{
+    auto* box = qobject_cast<QComboBox*>(object);
+    if (box == nullptr || !box->property("qmDropDown").toBool()) return nullptr;
+    return new DropDownAccessible(box);
+}
+}  // namespace
+
+void MakeDropDownAccessible(QComboBox* box)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(dropDownFactory);
+        return true;
+    }();
+    (void)installed;
+    box->setProperty("qmDropDown", true);
+}
+
+void AnnounceDropDownValue(QComboBox* box)
+{
+    if (!QAccessible::isActive()) return;
+    DropDownAccessible* iface = DropDownAccessible::of(box);
+    if (iface == nullptr) return;
+    if (iface->telling()) iface->notice()->notice.clear();
+    QAccessibleValueChangeEvent changed(iface, box->currentText());
+    SendAccessibleEvent(changed);
+    focusShownEntry(iface);
+}
+
+void AnnounceDropDownNotice(QComboBox* box, const QString& text)
+{
+    if (!QAccessible::isActive()) return;
+    DropDownAccessible* iface = DropDownAccessible::of(box);
+    if (iface == nullptr) return;
+    iface->notice()->notice = text;
+    SendAccessibleEvent(iface->notice(), QAccessible::ObjectShow);
+}
+
+}  // namespace qm
