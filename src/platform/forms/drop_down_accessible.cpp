@@ -59,7 +59,7 @@ private:
     int row_;
 };
 
-// What the box tells when a drive is not ready: shown only as it is told.
+// What the box last told (a drive that is not ready), from when it is first told.
 class NoticeAccessible : public QAccessibleInterface {
 public:
     explicit NoticeAccessible(QComboBox* box) : box_(box) {}
@@ -220,7 +220,6 @@ void AnnounceDropDownValue(QComboBox* box)
     if (!QAccessible::isActive()) return;
     DropDownAccessible* iface = DropDownAccessible::of(box);
     if (iface == nullptr) return;
-    if (iface->telling()) iface->notice()->notice.clear();
     QAccessibleValueChangeEvent changed(iface, box->currentText());
     SendAccessibleEvent(changed);
     focusShownEntry(iface);
