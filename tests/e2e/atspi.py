@@ -13,8 +13,9 @@
   atspi.py notices KEY...  sends the keys (xdotool) and prints each notification
                            that told it shows, by its name (line feeds as \\n)
   atspi.py events KEY...   sends the keys (xdotool) and prints, in order, each
-                           object that took the focus ("focus ROLE|NAME") and
-                           each notice ("notice NAME"); then each combo box's
+                           object that took the focus ("focus ROLE|NAME"), each
+                           value change of a combo box ("value NAME") and each
+                           notice ("notice NAME"); then each combo box's
                            value ("shown NAME|TEXT")
   atspi.py folders         the folder list's entries: name and states
 """
@@ -135,8 +136,14 @@ def print_events(keys):
         elif event.type.startswith("object:state-changed:showing") and event.detail1 == 1 \
                 and role == "notification":
             heard.append("notice " + o.name.replace("\n", "\\n"))
+        elif event.type.startswith("object:selection-changed") and role == "combo box":
+            # Its value is read after the keys: only that it changed is told here.
+            heard.append(f"value {o.name}")
 
-    for event in ("object:state-changed:focused", "object:state-changed:showing"):
+    # Qt's bridge sends a combo box's value change (as a selection change) only
+    # to a client that listens to value changes.
+    for event in ("object:state-changed:focused", "object:state-changed:showing", "object:selection-changed",
+                  "object:value-changed"):
         pyatspi.Registry.registerEventListener(on_event, event)
     listen(lambda event: None, "object:state-changed:focused", keys)
     for line in heard:

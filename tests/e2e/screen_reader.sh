@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader hears of the drive list, the filter list and the folder
 # list, through AT-SPI and through Orca itself (speech to its debug log): each
-# list's value when it is reached and when keys change it, a drive that is not
+# list's value when it is reached and when keys change it (one value change per
+# key, the shown entry taking the focus), a drive that is not
 # ready told, the focus only ever on what has the keyboard (the folder list,
 # filled again by a drive change, sends none), the folders' true states, and
 # not one "Accessible invalid" from the toolkit's bridge in the whole walk.
@@ -23,10 +24,13 @@ beta collapsed" ] || fail "the folders read: $seen"
 # to d:, which fills the folder list again, Down to e:, which is not ready, Up back.
 seen=$(atspi events Tab Down Down Up) || fail "AT-SPI: $seen"
 [ "$seen" = "focus combo box|Unidad
+value Unidad
 focus list item|d:
 notice Vista previa no disponible
+value Unidad
 focus list item|e:
 notice La unidad e: no está lista
+value Unidad
 focus list item|d:
 shown Tipo de archivo|Archivos Jpg
 shown Unidad|d:" ] || fail "the drive list's keys gave:
@@ -42,7 +46,9 @@ seen=$(atspi events Tab Tab Down Up shift+Tab shift+Tab shift+Tab Down | grep -v
   fail "AT-SPI: $seen"
 expected="focus table|Archivos
 focus combo box|Tipo de archivo
+value Tipo de archivo
 focus list item|Archivos Gif
+value Tipo de archivo
 focus list item|Archivos Jpg
 focus table|Archivos
 focus combo box|Unidad

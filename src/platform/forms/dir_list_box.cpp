@@ -4,7 +4,6 @@
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
 #include "platform/drives/windows_names.h"
-#include "platform/forms/accessible_events.h"
 #include "platform/forms/focus_mark.h"
 #include "platform/forms/folder_icons.h"
 #include "platform/forms/folder_listing.h"
@@ -57,13 +56,11 @@ protected:
             open(currentItem());
             return;
         }
-        const QuietEvents quiet(this);
         QTreeWidget::keyPressEvent(event);
         AnnounceCurrentFolder(this);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QuietEvents quiet(this);
         QTreeWidget::mousePressEvent(event);
         AnnounceCurrentFolder(this);
     }
@@ -172,8 +169,6 @@ void DirListBox::showFolder()
 {
     FolderTree* view = tree(widget());
     const QSignalBlocker blocker(view);
-    // The toolkit would announce the items it makes and removes, whoever has the focus.
-    const QuietEvents quiet(view);
     view->clear();
     const QIcon& openIcon = OpenFolderIcon();
     const QIcon& closedIcon = ClosedFolderIcon();

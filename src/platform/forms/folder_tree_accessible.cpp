@@ -30,17 +30,37 @@ int rowOf(const QTreeWidget* tree, const QTreeWidgetItem* item)
     return -1;
 }
 
+// What an entry is to a screen reader: a folder, open or closed. An opened
+// folder is another entry than the same folder closed, so it takes the focus
+// anew and is heard; the same folder shown again is the same entry.
+QString identityOf(const QTreeWidgetItem* item)
+{
+    QStringList names;
+    for (const QTreeWidgetItem* it = item; it != nullptr; it = it->parent()) names.prepend(it->text(0));
+    return names.join(u'\n') + (item->data(0, kOpenRole).toBool() ? QStringLiteral("\nopen") : QString());
+}
+
+QTreeWidgetItem* itemOf(const QTreeWidget* tree, const QString& identity)
+{
+    for (QTreeWidgetItem* it = tree->topLevelItem(0); it != nullptr; it = tree->itemBelow(it))
+        if (identityOf(it) == identity) return it;
+    return nullptr;
+}
+
 class FolderTreeAccessible;
 
-// An entry by its row (-1: the hidden column header, which Qt's own tree
+// An entry by its identity, or the hidden column header (which Qt's own tree
 // interface has as its first child, so the children are numbered as Qt numbers
 // them in the events it sends, which are dropped). An entry lives as long as
 // the tree: one filled again keeps its entries' interfaces, and a screen reader
-// asking about the one it last heard of never meets a deleted one (past the
-// last row it has no name and no state).
+// asking about the one it last heard of never meets a deleted one (while the
+// tree does not show it, it has no name and no state).
 class FolderAccessible : public QAccessibleInterface {
 public:
-    FolderAccessible(QTreeWidget* tree, int row) : tree_(tree), row_(row) {}
+    FolderAccessible(QTreeWidget* tree, const QString& identity, bool header)
+        : tree_(tree), identity_(identity), header_(header)
+    {
+    }
 
     bool isValid() const override { return !tree_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -66,11 +86,11 @@ public:
         const QRect r = tree_->visualItemRect(it).intersected(tree_->viewport()->rect());
         return r.isEmpty() ? QRect() : QRect(tree_->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
-    QAccessible::Role role() const override { return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::TreeItem; }
+    QAccessible::Role role() const override { return header_ ? QAccessible::ColumnHeader : QAccessible::TreeItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        s.invisible = row_ < 0;
+        s.invisible = header_;
         const QTreeWidgetItem* it = item();
         if (it == nullptr) return s;
         s.selectable = true;
@@ -87,12 +107,13 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
 
-    QTreeWidgetItem* item() const { return tree_ ? itemAt(tree_, row_) : nullptr; }
-    int row() const { return row_; }
+    QTreeWidgetItem* item() const { return tree_ && !header_ ? itemOf(tree_, identity_) : nullptr; }
+    bool header() const { return header_; }
 
 private:
     QPointer<QTreeWidget> tree_;
-    int row_;
+    QString identity_;
+    bool header_;
 };
 
 class FolderTreeAccessible : public QAccessibleWidget {
@@ -107,13 +128,16 @@ public:
 
     QTreeWidget* tree() const { return static_cast<QTreeWidget*>(widget()); }
 
+    // The entry of a row, -1 for the header.
     FolderAccessible* entry(int row) const
     {
-        if (row >= 0 && itemAt(tree(), row) == nullptr) return nullptr;
-        const auto found = ids_.constFind(row);
+        const QTreeWidgetItem* it = itemAt(tree(), row);
+        if (row >= 0 && it == nullptr) return nullptr;
+        const QString identity = row < 0 ? QString() : identityOf(it);
+        const auto found = ids_.constFind(identity);
         if (found != ids_.constEnd()) return static_cast<FolderAccessible*>(QAccessible::accessibleInterface(*found));
-        auto* made = new FolderAccessible(tree(), row);
-        ids_.insert(row, QAccessible::registerAccessibleInterface(made));
+        auto* made = new FolderAccessible(tree(), identity, row < 0);
+        ids_.insert(identity, QAccessible::registerAccessibleInterface(made));
         return made;
     }
 
@@ -128,7 +152,9 @@ public:
     {
         const auto* folder = dynamic_cast<const FolderAccessible*>(child);
         if (folder == nullptr || folder->parent() != this) return -1;
-        return folder->row() < 0 || folder->item() != nullptr ? folder->row() + 1 : -1;
+        if (folder->header()) return 0;
+        const QTreeWidgetItem* it = folder->item();
+        return it != nullptr ? rowOf(tree(), it) + 1 : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -143,7 +169,7 @@ public:
     }
 
 private:
-    mutable QHash<int, QAccessible::Id> ids_;
+    mutable QHash<QString, QAccessible::Id> ids_;  // by identity, "" the header
 };
 
 // Qt announces the tree's own focus after its focus-in event; the current

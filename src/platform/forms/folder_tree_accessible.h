@@ -4,7 +4,8 @@
 // accessible focus when the list is filled while it has the keyboard (never
 // while another control has it), when the user moves it, and when the list
 // takes the keyboard. The toolkit's own events for the tree's items are kept
-// out (accessible_events.h): they speak for items whatever has the focus.
+// out (accessible_events.h): they speak for items whatever has the focus, and
+// for items it has deleted.
 #pragma once
 
 class QTreeWidget;
@@ -18,8 +19,9 @@ void MakeFolderTreeAccessible(QTreeWidget* tree);
 // In a tree just filled: the items from the top down to open are open, the others closed.
 void SetFolderStates(QTreeWidgetItem* open);
 
-// The current entry takes the focus when the tree has the keyboard: after the
-// tree was filled with its toolkit events kept quiet, and when it takes the keyboard.
+// The current entry takes the focus when the tree has the keyboard (after the
+// tree was filled, after the user moved it, and when the tree takes the keyboard).
 void AnnounceCurrentFolder(QTreeWidget* tree);
+
 
 }  // namespace qm
