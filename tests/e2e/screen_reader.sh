@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a screen reader hears of the drive list, the filter list and the folder
-# list, through AT-SPI and through Orca itself (speech to its debug log): each
+# list, through AT-SPI (speech.sh hears Orca itself): each
 # list's value when it is reached and when keys change it (one value change per
 # key, the shown entry taking the focus), a drive that is not
 # ready told, the focus only ever on what has the keyboard (the folder list,
@@ -65,41 +65,4 @@ dentro collapsed selected focused" ] || fail "the folders after Down read: $seen
 close_quelmaro
 if grep -q "Accessible invalid" "$work/app.log"; then fail "the bridge met deleted objects"; fi
 
-# Orca, speaking to its log only: no speech server (its Python finds no speechd
-# module) and no braille. Only with QM_E2E_ORCA=1: run as nobody here it still
-# stops answering after the first key (left to be found).
-if [ "${QM_E2E_ORCA:-}" = 1 ] && command -v orca >/dev/null; then
-  mkdir -p "$work/py/speechd"
-  echo 'raise ImportError("no speech server here")' >"$work/py/speechd/__init__.py"
-  chmod -R a+rX "$work/py"
-  start_quelmaro "C=$work/c;D=$work/d;E=$work/missing"
-  "${as_user[@]}" env HOME="$work/home" PYTHONPATH="$work/py" \
-    orca -d speech -d braille -d braille-monitor --debug-file="$work/home/orca.log" >"$work/orca.out" 2>&1 &
-  orca=$!
-  said() { { grep -o "SPEECH OUTPUT: '[^']*'" "$work/home/orca.log" 2>/dev/null || true; } | sed "s/^SPEECH OUTPUT: '//; s/'\$//"; }
-  heard() { saw=$(said | tail -n +"$from"); grep -qxF -- "$1" <<<"$saw"; }
-  # Orca is ready once it listens to the program's events.
-  from=1
-  wait_until 'grep -q "Quelmaro" "$work/home/orca.log" 2>/dev/null' || fail "Orca never saw the program: $(tail -5 "$work/orca.out")"
-  sleep 3
-  step() {  # keys, then what Orca says last for them
-    from=$(($(said | wc -l) + 1))
-    keys "${@:1:$#-1}"
-    wait_until 'heard "${@: -1}"' || fail "after $* Orca said: $saw"
-  }
-  step Tab "c:"
-  step Down "d:"
-  step Down "notification La unidad e: no está lista."
-  step Tab Tab "Archivos Jpg."
-  step Down "Archivos Gif."
-  step shift+Tab shift+Tab shift+Tab "d:\\ expanded."
-  step Down "dentro collapsed."
-  kill "$orca" 2>/dev/null; sleep 1; kill -9 "$orca" 2>/dev/null || true
-  wait "$orca" 2>/dev/null || true
-  close_quelmaro
-  if grep -q "Accessible invalid" "$work/app.log"; then fail "the bridge met deleted objects under Orca"; fi
-  [ -n "${QM_E2E_SPEECH:-}" ] && said >"$QM_E2E_SPEECH"
-  echo "e2e screen_reader: AT-SPI values, focus and folder states, the drive not ready; Orca's speech for each"
-else
-  echo "e2e screen_reader: AT-SPI values, focus and folder states, the drive not ready (Orca not run)"
-fi
+echo "e2e screen_reader: AT-SPI values, value changes, focus and folder states, the drive not ready, no bridge warning"
