@@ -1,12 +1,12 @@
 #include "platform/forms/drop_down_accessible.h"
 
 #include "platform/forms/accessible_events.h"
+#include "platform/forms/own_accessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHash>
-#include <QPointer>
 
 namespace qm {
 
@@ -16,28 +16,21 @@ class DropDownAccessible;
 
 // An entry of the list, by its row; valid while the box has that many entries,
 // so a list filled again keeps its entries' interfaces.
-class EntryAccessible : public QAccessibleInterface {
+class EntryAccessible : public PartAccessible {
 public:
-    EntryAccessible(QComboBox* box, int row) : box_(box), row_(row) {}
+    EntryAccessible(QComboBox* box, int row) : PartAccessible(box), row_(row) {}
 
-    bool isValid() const override { return !box_.isNull() && row_ < box_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return box_ ? box_->window()->windowHandle() : nullptr; }
+    bool isValid() const override { return box() != nullptr && row_ < box()->count(); }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
     QString text(QAccessible::Text t) const override
     {
-        return isValid() && t == QAccessible::Name ? box_->itemText(row_) : QString();
+        return isValid() && t == QAccessible::Name ? box()->itemText(row_) : QString();
     }
     // The shown entry is where the box is; the others are in the closed list.
     QRect rect() const override
     {
         if (!shown()) return {};
-        return {box_->mapToGlobal(QPoint(0, 0)), box_->size()};
+        return {box()->mapToGlobal(QPoint(0, 0)), box()->size()};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -47,33 +40,26 @@ public:
         s.selectable = true;
         s.focusable = true;
         s.selected = shown();
-        s.focused = shown() && box_->hasFocus();
-        s.invisible = !box_->isVisible();
+        s.focused = shown() && box()->hasFocus();
+        s.invisible = !box()->isVisible();
         s.offscreen = !shown();
         return s;
     }
 
 private:
-    bool shown() const { return isValid() && box_->currentIndex() == row_; }
-    QPointer<QComboBox> box_;
+    QComboBox* box() const { return static_cast<QComboBox*>(owner_.data()); }
+    bool shown() const { return isValid() && box()->currentIndex() == row_; }
     int row_;
 };
 
 // What the box last told (a drive that is not ready), from when it is first told.
-class NoticeAccessible : public QAccessibleInterface {
+class NoticeAccessible : public PartAccessible {
 public:
-    explicit NoticeAccessible(QComboBox* box) : box_(box) {}
+    explicit NoticeAccessible(QComboBox* box) : PartAccessible(box) {}
     QString notice;
 
-    bool isValid() const override { return !box_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return box_ ? box_->window()->windowHandle() : nullptr; }
+    bool isValid() const override { return !owner_.isNull(); }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? notice : QString(); }
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
@@ -84,8 +70,6 @@ public:
         return s;
     }
 
-private:
-    QPointer<QComboBox> box_;
 };
 
 class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -184,8 +168,11 @@ private:
     QAccessible::Id noticeId_ = 0;
 };
 
-QAccessibleInterface* EntryAccessible::parent() const { return box_ ? DropDownAccessible::of(box_) : nullptr; }
-QAccessibleInterface* NoticeAccessible::parent() const { return box_ ? DropDownAccessible::of(box_) : nullptr; }
+QAccessibleInterface* EntryAccessible::parent() const { return owner_ ? DropDownAccessible::of(box()) : nullptr; }
+QAccessibleInterface* NoticeAccessible::parent() const
+{
+    return owner_ ? DropDownAccessible::of(static_cast<QComboBox*>(owner_.data())) : nullptr;
+}
 
 // The shown entry takes the focus while the box has it and its list is closed
 // (the open list's own entries take it inside the list).
@@ -197,22 +184,13 @@ void focusShownEntry(DropDownAccessible* iface)
     SendAccessibleEvent(iface->entry(box->currentIndex()), QAccessible::Focus);
 }
 
-QAccessibleInterface* dropDownFactory(const QString&, QObject* object)
-{
-    auto* box = qobject_cast<QComboBox*>(object);
-    if (box == nullptr || !box->property("qmDropDown").toBool()) return nullptr;
-    return new DropDownAccessible(box);
-}
 }  // namespace
 
 void MakeDropDownAccessible(QComboBox* box)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(dropDownFactory);
-        return true;
-    }();
-    (void)installed;
-    box->setProperty("qmDropDown", true);
+    UseOwnAccessible(box, [](QWidget* widget) -> QAccessibleInterface* {
+        return new DropDownAccessible(static_cast<QComboBox*>(widget));
+    });
 }
 
 void AnnounceDropDownValue(QComboBox* box)

@@ -1,11 +1,10 @@
 #include "platform/forms/folder_tree_accessible.h"
 
 #include "platform/forms/accessible_events.h"
+#include "platform/forms/own_accessible.h"
 
 #include <QAccessibleWidget>
-#include <QEvent>
 #include <QHash>
-#include <QPointer>
 #include <QTreeWidget>
 
 namespace qm {
@@ -47,33 +46,24 @@ QTreeWidgetItem* itemOf(const QTreeWidget* tree, const QString& identity)
     return nullptr;
 }
 
-class FolderTreeAccessible;
-
 // An entry by its identity, or the hidden column header (which Qt's own tree
 // interface has as its first child, so the children are numbered as Qt numbers
 // them in the events it sends, which are dropped). An entry lives as long as
 // the tree: one filled again keeps its entries' interfaces, and a screen reader
 // asking about the one it last heard of never meets a deleted one (while the
 // tree does not show it, it has no name and no state).
-class FolderAccessible : public QAccessibleInterface {
+class FolderAccessible : public PartAccessible {
 public:
     FolderAccessible(QTreeWidget* tree, const QString& identity, bool header)
-        : tree_(tree), identity_(identity), header_(header)
+        : PartAccessible(tree), identity_(identity), header_(header)
     {
     }
 
-    bool isValid() const override { return !tree_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return tree_ ? tree_->window()->windowHandle() : nullptr; }
+    bool isValid() const override { return !owner_.isNull(); }
     QAccessibleInterface* parent() const override
     {
-        return tree_ ? QAccessible::queryAccessibleInterface(tree_.data()) : nullptr;
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
     QString text(QAccessible::Text t) const override
     {
         const QTreeWidgetItem* it = item();
@@ -83,8 +73,8 @@ public:
     {
         const QTreeWidgetItem* it = item();
         if (it == nullptr) return {};
-        const QRect r = tree_->visualItemRect(it).intersected(tree_->viewport()->rect());
-        return r.isEmpty() ? QRect() : QRect(tree_->viewport()->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = tree()->visualItemRect(it).intersected(tree()->viewport()->rect());
+        return r.isEmpty() ? QRect() : QRect(tree()->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return header_ ? QAccessible::ColumnHeader : QAccessible::TreeItem; }
     QAccessible::State state() const override
@@ -95,23 +85,23 @@ public:
         if (it == nullptr) return s;
         s.selectable = true;
         s.focusable = true;
-        s.selected = tree_->currentItem() == it;
-        s.focused = s.selected && tree_->hasFocus();
+        s.selected = tree()->currentItem() == it;
+        s.focused = s.selected && tree()->hasFocus();
         // Every folder can be opened; those on the way to the one shown are.
         s.expandable = true;
         s.expanded = it->data(0, kOpenRole).toBool();
         s.collapsed = !s.expanded;
-        s.invisible = !tree_->isVisible();
+        s.invisible = !tree()->isVisible();
         s.offscreen = rect().isEmpty();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
 
-    QTreeWidgetItem* item() const { return tree_ && !header_ ? itemOf(tree_, identity_) : nullptr; }
+    QTreeWidgetItem* item() const { return owner_ && !header_ ? itemOf(tree(), identity_) : nullptr; }
     bool header() const { return header_; }
 
 private:
-    QPointer<QTreeWidget> tree_;
+    QTreeWidget* tree() const { return static_cast<QTreeWidget*>(owner_.data()); }
     QString identity_;
     bool header_;
 };
@@ -172,41 +162,15 @@ private:
     mutable QHash<QString, QAccessible::Id> ids_;  // by identity, "" the header
 };
 
-// Qt announces the tree's own focus after its focus-in event; the current
-// entry's comes after that, so it is the last word.
-class FocusWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto* tree = static_cast<QTreeWidget*>(watched);
-            QMetaObject::invokeMethod(tree, [tree] { AnnounceCurrentFolder(tree); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-QAccessibleInterface* treeFactory(const QString&, QObject* object)
-{
-    auto* tree = qobject_cast<QTreeWidget*>(object);
-    if (tree == nullptr || !tree->property("qmFolderTree").toBool()) return nullptr;
-    return new FolderTreeAccessible(tree);
-}
 }  // namespace
 
 void MakeFolderTreeAccessible(QTreeWidget* tree)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(treeFactory);
-        return true;
-    }();
-    (void)installed;
-    tree->setProperty("qmFolderTree", true);
+    UseOwnAccessible(tree, [](QWidget* widget) -> QAccessibleInterface* {
+        return new FolderTreeAccessible(static_cast<QTreeWidget*>(widget));
+    });
     KeepOutItemEvents(tree);
-    tree->installEventFilter(new FocusWatcher(tree));
+    AfterFocusIn(tree, [tree] { AnnounceCurrentFolder(tree); });
 }
 
 void SetFolderStates(QTreeWidgetItem* open)
