@@ -6,17 +6,23 @@
 namespace qm {
 
 namespace {
-QHash<const QObject*, MakeAccessible>& made()
+struct Made {
+    MakeAccessible make = nullptr;
+    const QMetaObject* type = nullptr;  // the widget's class when it was registered
+};
+QHash<const QObject*, Made>& made()
 {
     // Never destroyed: Qt may ask for interfaces while static objects go.
-    static auto* all = new QHash<const QObject*, MakeAccessible>;
+    static auto* all = new QHash<const QObject*, Made>;
     return *all;
 }
 
 QAccessibleInterface* ownFactory(const QString&, QObject* object)
 {
-    const MakeAccessible make = made().value(object);
-    return make != nullptr ? make(static_cast<QWidget*>(object)) : nullptr;
+    const Made m = made().value(object);
+    // A widget being destroyed (Qt asks as it goes) is no longer of its class.
+    if (m.make == nullptr || object->metaObject() != m.type) return nullptr;
+    return m.make(static_cast<QWidget*>(object));
 }
 
 class FocusWatcher : public QObject {
@@ -42,7 +48,7 @@ void UseOwnAccessible(QWidget* widget, MakeAccessible make)
         return true;
     }();
     (void)installed;
-    made().insert(widget, make);
+    made().insert(widget, {make, widget->metaObject()});
     QObject::connect(widget, &QObject::destroyed, [widget] { made().remove(widget); });
 }
 
