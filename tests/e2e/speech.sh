@@ -68,7 +68,13 @@ if grep -q "Carpetas" <<<"$drive_steps"; then fail "the folder list spoke while 
 $drive_steps"; fi
 grep -qxF "Unidad combo box." <<<"$all" || fail "the drive list was not read by its name: $all"
 grep -qxF "Tipo de archivo: combo box." <<<"$all" || fail "the filter list was not read by its label: $all"
+# Orca gone first: while a screen reader listens to keys, Qt's bridge holds each
+# key event until the reader answers, and the closing Alt+F4 would be held still
+# as the program ends (a leak the sanitizer build reports).
 kill "$orca" 2>/dev/null || true
+{ sleep 10; kill -9 "$orca" 2>/dev/null; } &
+wait "$orca" 2>/dev/null || true
+sleep 1
 close_quelmaro
 if grep -q "Accessible invalid" "$work/app.log"; then fail "the bridge met deleted objects"; fi
 [ -z "${QM_E2E_SPEECH:-}" ] || printf '%s\n' "${spoken[@]}" >"$QM_E2E_SPEECH"
