@@ -111,8 +111,9 @@ void ExplorerForm::layOutControls()
     Image1.setBounds(3600, 480, 5895, 4215);
     Image1.setStretch(true);
     Image1.setBorder(true);
-    // Pictures are decoded straight to the size the preview stretches them to.
-    SetPictureTargetSize(Image1.widget()->size());
+    // Pictures are decoded straight to the size the preview stretches them to,
+    // in the screen's pixels (twice the box's at a scale factor of 2).
+    SetPictureTargetSize(Image1.widget()->size() * Image1.widget()->devicePixelRatioF());
 
     // A screen reader speaks the notice whenever the preview shows it.
     Label7.setNotice();

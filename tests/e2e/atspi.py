@@ -12,6 +12,12 @@
   atspi.py text NAME       the text of the control NAME
   atspi.py notices KEY...  sends the keys (xdotool) and prints each notification
                            that told it shows, by its name (line feeds as \\n)
+  atspi.py events KEY...   sends the keys (xdotool) and prints, in order, each
+                           object that took the focus ("focus ROLE|NAME"), each
+                           value change of a combo box ("value NAME") and each
+                           notice ("notice NAME"); then each combo box's
+                           value ("shown NAME|TEXT")
+  atspi.py folders         the folder list's entries: name and states
 """
 import subprocess
 import sys
@@ -115,6 +121,46 @@ def print_notices(keys):
         print("notice " + name)
 
 
+def value(o):
+    return o.queryText().getText(0, -1)
+
+
+def print_events(keys):
+    heard = []
+
+    def on_event(event):
+        o = event.source
+        role = o.getRoleName()
+        if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+            heard.append(f"focus {role}|{o.name}")
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 == 1 \
+                and role == "notification":
+            heard.append("notice " + o.name.replace("\n", "\\n"))
+        elif event.type.startswith("object:selection-changed") and role == "combo box":
+            # Its value is read after the keys: only that it changed is told here.
+            heard.append(f"value {o.name}")
+
+    # Qt's bridge sends a combo box's value change (as a selection change) only
+    # to a client that listens to value changes.
+    for event in ("object:state-changed:focused", "object:state-changed:showing", "object:selection-changed",
+                  "object:value-changed"):
+        pyatspi.Registry.registerEventListener(on_event, event)
+    listen(lambda event: None, "object:state-changed:focused", keys)
+    for line in heard:
+        print(line)
+    for c in controls():
+        if c.getRoleName() == "combo box":
+            print(f"shown {c.name}|{value(c)}")
+
+
+def print_folders():
+    for c in control("tree"):
+        if c.getRoleName() == "table column header":
+            continue
+        marks = [s for s in ("expanded", "collapsed", "selected", "focused") if s in states(c)]
+        print(" ".join([c.name] + marks))
+
+
 def main():
     what = sys.argv[1]
     if what == "controls":
@@ -126,6 +172,10 @@ def main():
         print_focus(sys.argv[2:])
     elif what == "notices":
         print_notices(sys.argv[2:])
+    elif what == "events":
+        print_events(sys.argv[2:])
+    elif what == "folders":
+        print_folders()
     elif what == "text":
         named = [c for c in controls() if c.name == sys.argv[2]]
         if not named:

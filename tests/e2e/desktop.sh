@@ -17,19 +17,7 @@ for name in a.jpg b.jpg c.jpg 'a\b.jpg' 'pipe|"quote".jpg'; do
 done
 for name in roto.jpg zeta.jpg; do echo "no picture" > "$work/c/$name"; done
 
-# A session bus of the program's own user (the buses allow no other user), in
-# the work folder; the accessibility bus starts from it on demand.
-mkdir -m 700 "$work/run"
-[ "$(id -u)" -eq 0 ] && chown 65534:65534 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-"${as_user[@]}" env HOME="$work/home" dbus-daemon --session --nofork --nopidfile \
-  --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
-bus=$!
-trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
-wait_until '[ -S "$work/run/bus" ]' || fail "no session bus: $(cat "$work/bus.log")"
-cp "$(dirname "$0")/atspi.py" "$work/bin/"
-atspi() { "${as_user[@]}" env HOME="$work/home" /usr/bin/python3 "$work/bin/atspi.py" "$@"; }
+start_session_bus
 
 start_quelmaro "C=$work/c"
 
@@ -48,8 +36,8 @@ eventually theme_icon_shown || fail "a.jpg does not show the theme's image icon 
 # of its entries, by their texts, with their columns.
 expected="frame|Quelmaro|
 text|PROPIEDADES DEL ARCHIVO|
-combo box|Archivos Jpg|Tipo de archivo
-combo box|c:|Unidad
+combo box|Tipo de archivo|
+combo box|Unidad|
 tree|Carpetas|
 table|Archivos|
 image|Vista previa|Haga un click sobre la imagen para verla a pantalla completa

@@ -237,3 +237,20 @@ notice_lines() {
 blank_share() {
   preview_area -fuzz 4% -fill black -opaque '#ffc0ff' -fill white +opaque black -format "%[fx:1-mean]" info:
 }
+
+# A session bus of the program's own user (the buses allow no other user), in
+# the work folder; the accessibility bus starts from it on demand. Then atspi
+# runs tests/e2e/atspi.py as that user.
+start_session_bus() {
+  mkdir -m 700 "$work/run"
+  [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  "${as_user[@]}" env HOME="$work/home" dbus-daemon --session --nofork --nopidfile \
+    --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
+  bus=$!
+  trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
+  wait_until '[ -S "$work/run/bus" ]' || fail "no session bus: $(cat "$work/bus.log")"
+  cp "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$work/bin/"
+}
+atspi() { "${as_user[@]}" env HOME="$work/home" /usr/bin/python3 "$work/bin/atspi.py" "$@"; }

@@ -3,6 +3,7 @@
 #include "platform/comctl/input_codes.h"
 #include "platform/comctl/list_canvas.h"
 #include "platform/drives/windows_names.h"
+#include "platform/forms/own_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -250,23 +251,6 @@ void announceFocus(ListCanvas* canvas)
     if (list != nullptr) announce(list->cell(canvas->focused(), 0), QAccessible::Focus);
 }
 
-// Qt announces the widget's own focus after its focus-in event; the focused
-// entry's focus is announced after that, so it is the last word.
-class FocusWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto* canvas = static_cast<ListCanvas*>(watched);
-            QMetaObject::invokeMethod(canvas, [canvas] { announceFocus(canvas); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
 QAccessibleInterface* listFactory(const QString&, QObject* object)
 {
     auto* canvas = dynamic_cast<ListCanvas*>(object);
@@ -400,7 +384,8 @@ void MakeListAccessible(ListCanvas* canvas)
         return true;
     }();
     (void)installed;
-    canvas->installEventFilter(new FocusWatcher(canvas));
+    // The focused entry's focus is the last word after the list's own.
+    AfterFocusIn(canvas, [canvas] { announceFocus(canvas); });
 }
 
 void AnnounceListCurrent(ListCanvas* canvas, int wasSelected, int wasFocused)

@@ -4,10 +4,12 @@
 #include "platform/comctl/list_accessible.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -236,6 +238,16 @@ bool ListCanvas::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize) {
         placeHeader();
         syncScrollBars();
+    }
+    if (event->type() == QEvent::ToolTip) {
+        // A name cut short shows whole beside the pointer.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = cutName(help->pos());
+        if (name.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), name, viewport());
+        return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -125,6 +125,9 @@ private:
     const Icon* icon(const QString& key);
     void dropStaleIcons();
     uint8_t marks(int slot) const;
+    // The whole name of the entry under a point of the viewport when its label
+    // is cut short there, else nothing.
+    QString cutName(QPoint at) const;
     Shown shownNow(uint32_t slot);
 
     ListStore store_;

@@ -19,6 +19,13 @@ constexpr uint8_t kSelected = 1;
 constexpr uint8_t kFocused = 2;
 constexpr uint8_t kWidgetFocus = 4;
 
+// Where a label's text goes in a cell, or in a report row's first column: right of the icon.
+QRect labelRoom(const QRect& area)
+{
+    const int icon = ListCanvas::kIconSize;
+    return {area.left() + kGap + icon + kGap, area.top(), area.width() - 3 * kGap - icon, area.height()};
+}
+
 // Whether the region holds every pixel of rect that lies on screen.
 bool covers(const QRegion& region, const QRect& rect, const QRect& screen)
 {
@@ -29,7 +36,10 @@ bool covers(const QRegion& region, const QRect& rect, const QRect& screen)
 
 uint8_t ListCanvas::marks(int slot) const
 {
-    uint8_t m = (slot == selected_ ? kSelected : 0) | (slot == focused_ ? kFocused : 0);
+    // With no entry focused, the focus mark stands on the first entry, where a
+    // move of the keyboard starts, so the list shows that it has the keyboard.
+    const bool first = focused_ == kNone && store_.count() > 0 && slot == int(store_.slotAt(0));
+    uint8_t m = (slot == selected_ ? kSelected : 0) | (slot == focused_ || first ? kFocused : 0);
     // The colours of the selection and the focus rectangle follow the widget's focus.
     if (m != 0 && hasFocus()) m |= kWidgetFocus;
     return m;
@@ -108,8 +118,7 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     const ListStore::Entry& e = store_.entry(slot);
     const int y = area.top() + (area.height() - kIconSize) / 2;
     if (const Icon* i = icon(e.icon)) painter.drawPixmap(area.left() + kGap, y, i->pixmap);
-    const QRect room(area.left() + kGap + kIconSize + kGap, area.top(), area.width() - 3 * kGap - kIconSize,
-                     area.height());
+    const QRect room = labelRoom(area);
     const QString shown = fontMetrics().elidedText(drives::ShownText(text), Qt::ElideRight, room.width());
     // Like the classic control, the selection covers the label, not the icon.
     const QRect label(room.left(), room.top(),
@@ -123,6 +132,20 @@ void ListCanvas::paintLabel(QPainter& painter, const QRect& area, uint32_t slot,
     if ((m & kFocused) && (m & kWidgetFocus))
         DrawFocusMark(painter, label,
                       palette().color(group, (m & kSelected) ? QPalette::HighlightedText : QPalette::Text));
+}
+
+QString ListCanvas::cutName(QPoint at) const
+{
+    const int position = positionAt(at);
+    if (position == kNone) return {};
+    const Layout l = layout();
+    QRect area = cellRect(l, position - l.first);
+    if (l.mode == Mode::Report)
+        area = QRect(header_->sectionViewportPosition(0), area.top(), header_->sectionSize(0), area.height());
+    if (!area.contains(at)) return {};
+    const QString name = drives::ShownText(store_.entry(store_.slotAt(position)).text);
+    const int room = labelRoom(area).width();
+    return fontMetrics().elidedText(name, Qt::ElideRight, room) != name ? name : QString();
 }
 
 void ListCanvas::paintListCell(QPainter& painter, const QRect& cell, uint32_t slot)

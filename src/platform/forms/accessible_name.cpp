@@ -3,7 +3,6 @@
 #include "platform/forms/control.h"
 #include "platform/forms/label.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -30,11 +29,7 @@ void NameAfterLabel(Control& control, const Label& label)
 
 void SetAccessibleName(Control& control, const QString& name)
 {
-    QWidget* widget = control.widget();
-    widget->setAccessibleName(name);
-    // Qt reports a combo box's value as its name on Linux, where screen readers
-    // read the value from there; the name then goes out as the description.
-    if (qobject_cast<QComboBox*>(widget) != nullptr) widget->setAccessibleDescription(name);
+    control.widget()->setAccessibleName(name);
 }
 
 void SetAccessibleDescription(Control& control, const QString& description)

@@ -1,5 +1,7 @@
 #include "platform/forms/accessible_role.h"
 
+#include "platform/forms/own_accessible.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -61,23 +63,14 @@ private:
     AccessibleRole role_;
 };
 
-QAccessibleInterface* roleFactory(const QString&, QObject* object)
-{
-    if (!object->isWidgetType()) return nullptr;
-    const QVariant role = object->property(kRoleProperty);
-    if (!role.isValid()) return nullptr;
-    return new RoleAccessible(static_cast<QWidget*>(object), AccessibleRole(role.toInt()));
-}
 }  // namespace
 
 void SetAccessibleRole(QWidget* widget, AccessibleRole role)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(roleFactory);
-        return true;
-    }();
-    (void)installed;
     widget->setProperty(kRoleProperty, int(role));
+    UseOwnAccessible(widget, [](QWidget* w) -> QAccessibleInterface* {
+        return new RoleAccessible(w, AccessibleRole(w->property(kRoleProperty).toInt()));
+    });
 }
 
 }  // namespace qm

@@ -1,7 +1,9 @@
 #include "platform/forms/combo_box.h"
 
 #include "platform/core/failure.h"
+#include "platform/forms/accessible_events.h"
 #include "platform/forms/drop_down.h"
+#include "platform/forms/drop_down_accessible.h"
 #include "platform/forms/user_action.h"
 
 #include <QComboBox>
@@ -30,6 +32,7 @@ void ComboBox::AddItem(const QString& text)
     items_ << text;
     QComboBox* box = combo(widget());
     const QSignalBlocker blocker(box);
+    const QuietEvents quiet(box, {QAccessible::ValueChanged});
     box->addItem(text);
     // QComboBox selects the first entry it gets; the list has no selection yet.
     box->setCurrentIndex(listIndex_);
@@ -42,12 +45,15 @@ int ComboBox::ListIndex() const { return listIndex_; }
 void ComboBox::setListIndex(int index)
 {
     if (index < -1 || index >= ListCount()) Raise(kErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    const bool changed = index != listIndex_;
     listIndex_ = index;
+    QComboBox* box = combo(widget());
     {
-        QComboBox* box = combo(widget());
         const QSignalBlocker blocker(box);
+        const QuietEvents quiet(box, {QAccessible::ValueChanged});
         box->setCurrentIndex(index);
     }
+    if (changed) AnnounceDropDownValue(box);
     RaiseEvent(Click);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/forms/focus_mark.h"
 #include "platform/forms/folder_icons.h"
 #include "platform/forms/folder_listing.h"
+#include "platform/forms/folder_tree_accessible.h"
 #include "platform/forms/user_action.h"
 
 #include <QDir>
@@ -39,6 +40,7 @@ public:
         setUniformRowHeights(true);
         setIndentation(10);
         setItemDelegate(new FocusMarkDelegate(this));
+        MakeFolderTreeAccessible(this);
     }
 
 protected:
@@ -56,6 +58,12 @@ protected:
             return;
         }
         QTreeWidget::keyPressEvent(event);
+        AnnounceCurrentFolder(this);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QTreeWidget::mousePressEvent(event);
+        AnnounceCurrentFolder(this);
     }
 
 private:
@@ -180,7 +188,9 @@ void DirListBox::showFolder()
         item->setData(0, kPathRole, joined(letter, components.mid(0, i + 1)));
     }
     view->expandAll();
+    SetFolderStates(item);
     view->setCurrentItem(item);
+    AnnounceCurrentFolder(view);
     // The subfolders come with the folder's listing, which the scan shares: at
     // once from a local disk, later from a slow one while the window goes on.
     const QByteArray posix = drives::toPosix(path_).value_or(QByteArray());

@@ -2,7 +2,9 @@
 
 #include "platform/core/failure.h"
 #include "platform/drives/drives.h"
+#include "platform/forms/accessible_events.h"
 #include "platform/forms/drop_down.h"
+#include "platform/forms/drop_down_accessible.h"
 #include "platform/forms/user_action.h"
 
 #include <QComboBox>
@@ -42,8 +44,17 @@ void DriveListBox::fill()
 {
     QComboBox* box = combo(widget());
     const QSignalBlocker blocker(box);
-    box->clear();
-    for (const auto& drive : drives::table()) box->addItem(drive.displayText());
+    const QuietEvents quiet(box, {QAccessible::ValueChanged});
+    QStringList texts;
+    for (const auto& drive : drives::table()) texts << drive.displayText();
+    // Entries rewritten only when the table changed: a list made again would
+    // pass through other values on the way.
+    bool same = box->count() == texts.size();
+    for (int row = 0; same && row < box->count(); ++row) same = box->itemText(row) == texts.at(row);
+    if (!same) {
+        box->clear();
+        box->addItems(texts);
+    }
     box->setCurrentIndex(rowOf(letter_));
 }
 
@@ -61,7 +72,20 @@ void DriveListBox::setDrive(const QString& pathOrDrive)
     letter_ = letter;
     // Refilled each time: the table may have been reloaded since.
     fill();
-    if (changed) RaiseEvent(Change);
+    if (!changed) return;
+    AnnounceDropDownValue(combo(widget()));
+    RaiseEvent(Change);
+    announceNotReady();
+}
+
+// A screen reader hears that the drive chosen is not ready, which the folder
+// list, left where it was, does not show.
+void DriveListBox::announceNotReady() const
+{
+    if (!QAccessible::isActive()) return;
+    const drives::Drive* drive = drives::find(letter_);
+    if (drive == nullptr || drive->ready()) return;
+    AnnounceDropDownNotice(combo(widget()), QStringLiteral("La unidad %1 no está lista").arg(drive->displayText()));
 }
 
 }  // namespace qm

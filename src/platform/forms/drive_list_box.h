@@ -19,6 +19,7 @@ public:
 
 private:
     void fill();     // one entry per drive of the table
+    void announceNotReady() const;
     QChar letter_;   // the selected drive, upper case; null when the table is empty
 };
 

@@ -1,9 +1,14 @@
 #include "platform/forms/drop_down.h"
 
+#include "platform/forms/accessible_events.h"
+#include "platform/forms/drop_down_accessible.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 
 namespace qm {
+
+DropDown::DropDown() { MakeDropDownAccessible(this); }
 
 bool DropDown::hasPopupList() const { return findChild<QAbstractItemView*>() != nullptr; }
 
@@ -23,6 +28,18 @@ void DropDown::showEvent(QShowEvent* event)
 {
     shown_ = true;
     QComboBox::showEvent(event);
+}
+
+void DropDown::keyPressEvent(QKeyEvent* event)
+{
+    const QuietEvents quiet(this, {QAccessible::ValueChanged});
+    QComboBox::keyPressEvent(event);
+}
+
+void DropDown::wheelEvent(QWheelEvent* event)
+{
+    const QuietEvents quiet(this, {QAccessible::ValueChanged});
+    QComboBox::wheelEvent(event);
 }
 
 }  // namespace qm

@@ -1,10 +1,13 @@
 // What the list shows, and what a forced repaint paints: only the cells whose
 // content changed, at once.
 #include "list_view_fixture.h"
+#include "platform/core/failure.h"
 
 #include <QAbstractScrollArea>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QToolTip>
 
 #include <set>
 
@@ -147,6 +150,55 @@ TEST_F(ListViewPaint, TheSelectionStaysShownWithoutTheFocus)
     ASSERT_EQ(log.regions.size(), 1u) << "the selected row, in its colours without the focus";
     EXPECT_LT(log.regions[0].boundingRect().height(), viewport->height() / 4);
     EXPECT_TRUE(shows(viewport, palette.color(QPalette::Inactive, QPalette::Highlight)));
+}
+
+// Tabbing into a list where nothing is selected: the focus mark stands on the
+// first entry (where a key's move starts) while the list has the keyboard, and
+// on no other; nothing becomes selected or focused for it.
+TEST_F(ListViewPaint, WithTheKeyboardAndNothingSelectedTheFirstEntryShowsTheFocusMark)
+{
+    QLineEdit elsewhere(form.widget());
+    elsewhere.show();
+    elsewhere.setFocus();
+    fill(3);
+    updateWindow();
+    // Rows are 17 pixels high.
+    const auto row = [this](int i) {
+        return viewport->grab().toImage().copy(0, i * 17, viewport->width(), 17).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = row(0);
+    const QImage second = row(1);
+    list.widget()->setFocus();
+    updateWindow();
+    EXPECT_NE(row(0), first) << "no focus mark on the first entry";
+    EXPECT_EQ(row(1), second);
+    EXPECT_THROW(list.SelectedItem(), Failure) << "nothing is selected for the mark";
+    elsewhere.setFocus();
+    updateWindow();
+    EXPECT_EQ(row(0), first) << "the mark stays without the keyboard";
+}
+
+// The whole name of an entry cut short shows as its tooltip; one shown whole has none.
+TEST_F(ListViewPaint, ANameCutShortShowsWholeInATooltip)
+{
+    const struct {
+        const char* name;
+        bool tip;
+    } cases[] = {
+        {"a.jpg", false},
+        {"mi foto de playa con un nombre largo.jpg", true},
+    };
+    for (const auto& c : cases) {
+        list.listItems().Clear();
+        add(QString::fromUtf8(c.name));
+        QToolTip::hideText();
+        const QPoint at(60, 8);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &help);
+        EXPECT_EQ(QToolTip::isVisible(), c.tip) << c.name;
+        EXPECT_EQ(QToolTip::text(), c.tip ? QString::fromUtf8(c.name) : QString()) << c.name;
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ListViewPaint, ClearRepaintsTheRowsThatHeldEntries)

@@ -45,17 +45,36 @@ TEST(AccessibleNames, AControlIsNamedAfterItsLabelsCaption)
     }
 }
 
-// Qt names a combo box by its current entry on Linux; its own name is the description.
-TEST(AccessibleNames, AComboBoxKeepsItsEntryAsNameAndTellsItsOwnInTheDescription)
+// A drop-down list is a combo box named by its own name, whose value and text
+// are the entry shown, with its entries as children and the shown one selected.
+TEST(AccessibleNames, AComboBoxIsNamedByItsNameAndTellsItsEntryAsItsValue)
 {
     Form form;
     ComboBox combo(form);
-    combo.AddItem(QStringLiteral("Archivos Jpg"));
-    combo.setListIndex(0);
+    for (const char* entry : {"Archivos Jpg", "Archivos Gif", "Todos los Archivos"}) combo.AddItem(QString::fromUtf8(entry));
     SetAccessibleName(combo, QStringLiteral("Tipo de archivo"));
-    QAccessibleInterface* iface = accessible(combo);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Archivos Jpg"));
-    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Tipo de archivo"));
+    const auto shown = [](QAccessibleInterface* box) {
+        QStringList selected;
+        for (int i = 0; i < box->childCount(); ++i)
+            if (box->child(i)->state().selected) selected << box->child(i)->text(QAccessible::Name);
+        return selected.join(u'|');
+    };
+    for (const int index : {0, 2, 1}) {
+        combo.setListIndex(index);
+        QAccessibleInterface* iface = accessible(combo);
+        const QString entry = combo.List(index);
+        EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Tipo de archivo"));
+        EXPECT_EQ(iface->text(QAccessible::Description), QString());
+        EXPECT_EQ(iface->text(QAccessible::Value), entry);
+        ASSERT_NE(iface->textInterface(), nullptr);
+        EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), entry);
+        ASSERT_EQ(iface->childCount(), 3);
+        EXPECT_EQ(iface->child(index)->role(), QAccessible::ListItem);
+        EXPECT_EQ(iface->indexOfChild(iface->child(index)), index);
+        EXPECT_EQ(iface->child(index)->parent(), iface);
+        EXPECT_EQ(shown(iface), entry);
+    }
 }
 
 TEST(AccessibleRoles, TheWindowIsAWindowAndThePictureAPictureThatOpensOnPress)

@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "drives_fixture.h"
 
+#include <QAccessible>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
@@ -90,6 +91,39 @@ TEST_F(DirListBoxTest, ChainShowsOpenFoldersAndSubfoldersClosedOnes)
     EXPECT_NE(open, closed);
     EXPECT_EQ(picture(u"c:\\"_s), open);
     EXPECT_EQ(picture(u"A"_s), closed);
+}
+
+// What a screen reader reads of each entry, as "name state...": the folders down
+// to the one shown expanded, its subfolders collapsed, the current one selected,
+// also after the cursor moved and after a move up or down the tree; the
+// interfaces of a tree filled again stay valid, even past its new last row.
+TEST_F(DirListBoxTest, EntriesTellTheirStatesToAScreenReader)
+{
+    const auto read = [this] {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tree());
+        QStringList out;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            EXPECT_EQ(iface->indexOfChild(child), i);
+            if (child->role() != QAccessible::TreeItem) continue;
+            const QAccessible::State st = child->state();
+            out << child->text(QAccessible::Name) + (st.expanded ? u" expanded"_s : u""_s) +
+                       (st.collapsed ? u" collapsed"_s : u""_s) + (st.selected ? u" selected"_s : u""_s);
+        }
+        return out;
+    };
+    moveTo(u"C:\\fotos"_s);
+    EXPECT_EQ(read(), (QStringList{u"c:\\ expanded"_s, u"fotos expanded selected"_s, u"A collapsed"_s,
+                                   u"b collapsed"_s, u"c collapsed"_s, u"viaje collapsed"_s}));
+    QAccessibleInterface* last = QAccessible::queryAccessibleInterface(tree())->child(6);
+    tree()->setCurrentItem(entry(u"b"_s));
+    EXPECT_EQ(read().at(3), u"b collapsed selected"_s);
+    moveTo(u"C:\\fotos\\viaje"_s);
+    EXPECT_EQ(read(), (QStringList{u"c:\\ expanded"_s, u"fotos expanded"_s, u"viaje expanded selected"_s}));
+    EXPECT_TRUE(last->isValid());
+    EXPECT_EQ(last->text(QAccessible::Name), QString());
+    moveTo(u"C:\\"_s);
+    EXPECT_EQ(read(), (QStringList{u"c:\\ expanded selected"_s, u"fotos collapsed"_s, u"otra collapsed"_s}));
 }
 
 struct PathCase {
