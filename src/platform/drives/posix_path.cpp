@@ -29,6 +29,8 @@ bool exists(const QByteArray& path) { return lookUp(path).has_value(); }
 // so the same path always reaches the same file whatever order readdir gives.
 std::optional<QByteArray> caseInsensitiveMatch(const QByteArray& folder, const QString& name)
 {
+    // Work nobody asked for lists no folder.
+    if (io::AtOnceOnly::active()) return std::nullopt;
     // The folder's listing, shared with the folder list and the scan that read it a moment ago.
     const std::shared_ptr<io::FolderRead> read = io::FolderRead::of(folder);
     if (io::waitFor([&](int ms) { return read->waitComplete(ms); }, {io::Strand::Browse, false, kDriveDeadlineMs}) !=
