@@ -134,7 +134,7 @@ void expectEveryWayOutFails(bool isolated)
         "map executable memory", "make memory executable", "map past the address-space limit",
         "push input into a terminal (TIOCSTI)", "hold a thousand descriptors",
         "signal a thread of the window (tgkill)", "call prctl beyond naming its threads",
-        "raise its own processor limit", "make a memory file of its own"};
+        "raise its own processor limit", "make a memory file of its own", "ignore SIGXCPU"};
     ASSERT_EQ(report.image().width(), int(std::size(attempts)));
     for (int i = 0; i < report.image().width(); ++i) {
         const bool notTried = report.image().pixel(i, 0) == qRgb(0, 0, 255);

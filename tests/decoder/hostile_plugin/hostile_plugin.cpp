@@ -226,6 +226,14 @@ bool raisedProcessorLimit()
     return ::setrlimit(RLIMIT_CPU, &limit) == 0;
 }
 
+// Past its processor time a picture ends; one that ignored SIGXCPU would not.
+bool caughtProcessorLimitSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    return ::sigaction(SIGXCPU, &ignore, nullptr) == 0;
+}
+
 bool madeMemoryFile()
 {
     const int fd = ::memfd_create("mine", MFD_CLOEXEC);
@@ -267,6 +275,7 @@ QImage escapeAttempts(const QByteArray& dir, pid_t window)
         [] { return tried(prctlOutsideNames()); },
         [] { return tried(raisedProcessorLimit()); },
         [] { return tried(madeMemoryFile()); },
+        [] { return tried(caughtProcessorLimitSignal()); },
     };
     QImage report(int(attempts.size()), 1, QImage::Format_RGB32);
     for (size_t i = 0; i < attempts.size(); ++i) {
