@@ -1,8 +1,8 @@
 // What a picture takes ends with its reply: a decoder process that, once it
-// has answered, goes on working, keeps threads, memory files, shared or
-// resident memory, or writes, is ended (with one line in the window's log
-// saying why and for which picture), and the next picture previews in a fresh
-// one. A decoder that keeps still after real pictures is kept.
+// has answered, goes on working, keeps threads, shared or resident memory, or
+// writes, is ended (with one line in the window's log saying why and for which
+// picture), and the next picture previews in a fresh one; so is one whose
+// reply is refused. A decoder that keeps still after real pictures is kept.
 #include "hostile_files.h"
 #include "platform/picture/load_picture.h"
 #include "platform/picture/process_usage.h"
@@ -10,6 +10,7 @@
 #include "support/decoder_process.h"
 #include "support/fixture.h"
 #include "support/load_outcome.h"
+#include "platform/core/failure.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,6 +84,21 @@ INSTANTIATE_TEST_SUITE_P(Decoder, IdleDecoder, ::testing::Values(
     Lingering{"that_file_mapped", "shared", "of shared memory after its reply", qsizetype{8} << 20},
     Lingering{"writing", "write", "wrote after its reply"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A reply the window refuses ends the process, with one line saying what was
+// wrong and for which picture; that picture is the notice.
+TEST(RefusedReply, IsLoggedWithWhatWasWrongAndThePicture)
+{
+    killDecoder();
+    Sandbox dir;
+    dir.add("lie.qmh", hostile("lie"));
+    CapturedStandardError captured(dir.path("stderr"));
+    EXPECT_EQ(loadFile(dir.path("lie.qmh")).failure, kErrInvalidPicture);
+    const QByteArray said = captured.text();
+    EXPECT_EQ(said.count("quelmaro: decoder process: ended, as its reply was refused: it has the wrong length (the file of inode "), 1)
+        << said.constData();
+    killDecoder();
+}
 
 // Real pictures through the codecs that use most threads and memory: the
 // decoder that decoded them keeps still, and stays.

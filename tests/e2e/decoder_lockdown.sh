@@ -42,7 +42,7 @@ eventually '[ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" 0,255,0' || fai
 
 keys Down
 keys Down
-eventually 'grep -q "decoder process: went on working after its reply" "$work/app.log"' ||
+eventually 'grep -q "decoder process: ended, as it went on working after its reply" "$work/app.log"' ||
   fail "a decoder that kept working after its reply was not ended"
 # The window spends a trace of processor time once it has ended that decoder.
 window_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }

@@ -141,7 +141,7 @@ void DecoderProcess::stop(QByteArrayView why)
     }
     pid_ = -1;
     output_.drain();  // its last words, a crash report, are in the pipe
-    if (!why.isEmpty()) output_.report(why.toByteArray() + " (" + lastPicture_ + "); ended");
+    if (!why.isEmpty()) output_.report("ended, as " + why.toByteArray() + " (" + lastPicture_ + ")");
     output_.close();
     for (const auto& [id, asked] : asked_) ::close(asked.pixelsFd);
     asked_.clear();
@@ -206,12 +206,14 @@ ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWi
     ReplyOutcome outcome;
     if (got.truncated || !got.fds.empty())
         outcome.wrong = "its reply is too long or carries descriptors";
-    else if (asked == asked_.end())
+    else if (asked == asked_.end() && got.size == ssize_t(sizeof header))
         outcome.wrong = "its reply answers no request";
+    else if (asked == asked_.end())
+        outcome = parseReply(bytes.data(), size_t(got.size), -1);
     else
         outcome = parseReply(bytes.data(), size_t(got.size), header.status == Status::Picture ? asked->second.pixelsFd : -1);
     if (outcome.kind == ReplyOutcome::Malformed) {
-        fault_ = QByteArray("refused its reply: ") + outcome.wrong;
+        fault_ = QByteArray("its reply was refused: ") + outcome.wrong;
     } else if (outcome.kind != ReplyOutcome::Declared) {
         ::close(asked->second.pixelsFd);  // a picture's view keeps its own mapping
         asked_.erase(asked);

@@ -35,11 +35,11 @@ IdleAllowance idleAllowance()
 QByteArray idleFault(const ProcessUsage& atIdle, const ProcessUsage& now, const IdleAllowance& allowed)
 {
     const qint64 spent = now.processorMs - atIdle.processorMs;
-    if (spent > allowed.processorMs) return "went on working after its reply (" + QByteArray::number(spent) + " ms of processor time)";
-    if (now.threads > allowed.threads) return "kept " + QByteArray::number(now.threads) + " threads after its reply";
-    if (now.memoryFiles > 0) return "kept " + QByteArray::number(now.memoryFiles) + " memory files after its reply";
-    if (now.sharedBytes > allowed.sharedBytes) return "kept " + mib(now.sharedBytes) + " of shared memory after its reply";
-    if (now.residentBytes > allowed.residentBytes) return "kept " + mib(now.residentBytes) + " of memory after its reply";
+    if (spent > allowed.processorMs) return "it went on working after its reply (" + QByteArray::number(spent) + " ms of processor time)";
+    if (now.threads > allowed.threads) return "it kept " + QByteArray::number(now.threads) + " threads after its reply";
+    if (now.memoryFiles > 0) return "it kept " + QByteArray::number(now.memoryFiles) + " memory files after its reply";
+    if (now.sharedBytes > allowed.sharedBytes) return "it kept " + mib(now.sharedBytes) + " of shared memory after its reply";
+    if (now.residentBytes > allowed.residentBytes) return "it kept " + mib(now.residentBytes) + " of memory after its reply";
     return {};
 }
 
@@ -53,7 +53,7 @@ void IdleWatch::start(pid_t pid, DecoderOutput& output, End end)
     atIdle_ = *usage;
     end_ = std::move(end);
     output.idle([this] {
-        if (End ending = std::exchange(end_, nullptr)) ending("wrote after its reply");
+        if (End ending = std::exchange(end_, nullptr)) ending("it wrote after its reply");
     });
     if (!timer_) {
         timer_ = new QTimer(QCoreApplication::instance());
@@ -75,7 +75,7 @@ void IdleWatch::check()
 {
     if (!end_) return;
     const std::optional<ProcessUsage> now = usageOf(pid_);
-    const QByteArray why = now ? idleFault(atIdle_, *now, idleAllowance()) : QByteArray("ended while idle");
+    const QByteArray why = now ? idleFault(atIdle_, *now, idleAllowance()) : QByteArray("it ended while idle");
     if (why.isEmpty()) return;
     End ending = std::exchange(end_, nullptr);
     ending(why);

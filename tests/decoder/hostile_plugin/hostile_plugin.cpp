@@ -13,6 +13,7 @@
 //                 and paints one pixel whose red and green are how many (high
 //                 and low byte)
 //   chatter N     writes N one-byte lines on standard error, paints one pixel
+//   lie           sends the window a reply of the wrong length, then paints one pixel
 //   linger HOW    paints one pixel and leaves something behind after its
 //                 reply: spin (a thread spinning), threads (twenty sleeping),
 //                 memory (resident memory past an idle decoder's), shared (its
@@ -417,6 +418,16 @@ public:
         }
         if (words.size() == 2 && words[0] == "chatter") {
             *image = chatter(words[1].toInt());
+            return true;
+        }
+        if (command == "lie") {
+            char lie[] = "lie";
+            iovec part{lie, 3};
+            msghdr message{};
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            ::sendmsg(kSocketFd, &message, MSG_NOSIGNAL);
+            *image = onePixel(0, 255);
             return true;
         }
         if (words.size() >= 2 && words[0] == "linger") {
