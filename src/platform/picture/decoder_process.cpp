@@ -151,10 +151,10 @@ void DecoderProcess::stop(QByteArrayView why)
 // raise its own limit gets no more between two requests, whatever it does.
 void DecoderProcess::allowOnePicture()
 {
-    const std::optional<ProcessUsage> usage = usageOf(pid_);
+    const std::optional<qint64> spentMs = processorMsOf(pid_);
     rlimit limit{};
-    if (!usage || ::prlimit(pid_, RLIMIT_CPU, nullptr, &limit) != 0) return;
-    limit.rlim_cur = std::min(limit.rlim_max, rlim_t(usage->processorMs / 1000 + 1 + kProcessorSecondsPerPicture));
+    if (!spentMs || ::prlimit(pid_, RLIMIT_CPU, nullptr, &limit) != 0) return;
+    limit.rlim_cur = std::min(limit.rlim_max, rlim_t(*spentMs / 1000 + 1 + kProcessorSecondsPerPicture));
     ::prlimit(pid_, RLIMIT_CPU, &limit, nullptr);
 }
 

@@ -51,18 +51,25 @@ int memoryFilesOf(pid_t pid)
 
 }  // namespace
 
-std::optional<ProcessUsage> usageOf(pid_t pid)
+std::optional<qint64> processorMsOf(pid_t pid)
 {
     // pid (comm) state ppid ... utime (14th) stime (15th): counted after the name, which may hold anything.
     const QByteArray stat = procFile(pid, "stat");
     const qsizetype nameEnd = stat.lastIndexOf(')');
     if (nameEnd < 0) return std::nullopt;
     const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
-    const QByteArray status = procFile(pid, "status");
-    if (fields.size() < 13 || fields[0] == "Z" || status.isEmpty()) return std::nullopt;
-    ProcessUsage usage;
+    if (fields.size() < 13 || fields[0] == "Z") return std::nullopt;
     const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
-    usage.processorMs = ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+std::optional<ProcessUsage> usageOf(pid_t pid)
+{
+    const std::optional<qint64> processorMs = processorMsOf(pid);
+    const QByteArray status = procFile(pid, "status");
+    if (!processorMs || status.isEmpty()) return std::nullopt;
+    ProcessUsage usage;
+    usage.processorMs = *processorMs;
     usage.threads = int(statusField(status, "Threads"));
     usage.residentBytes = statusField(status, "VmRSS");
     usage.sharedBytes = statusField(status, "RssShmem");

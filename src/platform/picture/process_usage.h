@@ -20,5 +20,7 @@ struct ProcessUsage {
 
 // nullopt once the process is gone (or /proc cannot be read).
 std::optional<ProcessUsage> usageOf(pid_t pid);
+// Its processorMs alone, cheaper.
+std::optional<qint64> processorMsOf(pid_t pid);
 
 }  // namespace qm::decoder
