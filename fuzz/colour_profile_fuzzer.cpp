@@ -1,11 +1,13 @@
-// The colour path on hostile profiles: the input is read as the APP2 segments
-// of a JPEG header, as the chunks of a PNG (their CRCs put right first, so that
-// changed bytes reach the chunks' readers), as a TIFF or WebP file, and as a
-// profile itself, converting a small picture from it and to it. Nothing may
-// crash, hang or read past the bytes.
+// The colour path on hostile profiles: the input is read as the segments of a
+// JPEG header (its ICC chunks and EXIF), as an EXIF block, as the chunks of a
+// PNG (their CRCs put right first, so that changed bytes reach the chunks'
+// readers), as a TIFF or WebP file, and as a profile itself, converting a
+// small picture from it and to it. Nothing may crash, hang or read past the
+// bytes.
 #include "decoder/colour/convert_colours.h"
+#include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/file_colours.h"
-#include "decoder/colour/jpeg_icc.h"
+#include "decoder/colour/jpeg_colour_profile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer header;
     header.setData(QByteArray("\xFF\xD8", 2) + bytes);
     header.open(QIODevice::ReadOnly);
-    (void)qm::jpegIccProfile(&header, 0);
+    (void)qm::jpegColourProfile(&header, 0);
+    (void)qm::exifNamedSpace(bytes);
     readOwnColours(pngWithRightCrcs(bytes), "png");
     readOwnColours(bytes, "tiff");
     readOwnColours(bytes, "webp");

@@ -45,7 +45,8 @@ int main(int argc, char** argv)
 
     qm::ExplorerForm window;
     window.Show();
-    qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
+    const auto displayProfile =
+        qm::WatchDisplayProfile(window.form.widget()->windowHandle(), [&window] { window.ShowInDisplayColours(); });
     if (!line.path.isEmpty()) window.OpenStartPath(line.path);
     // Closed while the start path was still being listed: no loop is left to end.
     if (qm::io::windowClosed()) return 0;

@@ -1,9 +1,8 @@
 #include "decoder/decode_picture.h"
 
 #include "decoder/colour/convert_colours.h"
-#include "decoder/colour/exif_colour_space.h"
 #include "decoder/colour/file_colours.h"
-#include "decoder/colour/jpeg_icc.h"
+#include "decoder/colour/jpeg_colour_profile.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/jpeg/cmyk.h"
 #include "decoder/jpeg/first.h"
@@ -58,16 +57,12 @@ QImage decodeWithQt(QIODevice* device, const QSize& target, ColourSource* source
     const qint64 start = device->pos();
     QImageReader reader(device);
     const bool jpeg = reader.format() == "jpeg";
-    // Qt keeps no CMYK or table-based JPEG profile: ours are read from the markers.
-    if (jpeg) source->icc = jpegIccProfile(device, start);
+    // Qt keeps no CMYK or table-based JPEG profile, nor reads EXIF's colour space: ours are read from the markers.
+    if (jpeg) source->icc = jpegColourProfile(device, start);
     // Nor a PNG's table-based profile or its primaries without a gamma: PNG, TIFF
     // and WebP colours are read from the files too.
     const std::optional<ColourSource> fromFile = fileColourSource(reader.format(), device, start);
     if (fromFile) *source = *fromFile;
-    // Without a profile, the colour space a camera names in its EXIF.
-    if (jpeg && source->icc.isEmpty()) {
-        if (const std::optional<NamedSpace> named = jpegExifNamedSpace(device, start)) source->icc = namedProfile(*named);
-    }
     reader.setAutoTransform(true);
     const QSize stored = reader.size();  // reads the header only
     if (!stored.isValid()) return {};

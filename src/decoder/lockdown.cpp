@@ -1,5 +1,6 @@
 #include "decoder/lockdown.h"
 
+#include "decoder/landlock.h"
 #include "decoder/namespaces.h"
 #include "decoder/syscall_filter.h"
 #include "decoder/worker_count.h"
@@ -95,7 +96,7 @@ bool limitProcessorTime()
 rlim_t threadLimit()
 {
     const int workers = workerCount();
-    return rlim_t(2 * workers * (workers + 1) + kFixedThreads);
+    return rlim_t{2} * rlim_t(workers) * rlim_t(workers + 1) + rlim_t{kFixedThreads};
 }
 
 // Read from /proc, so before the root is emptied.

@@ -4,12 +4,10 @@
 #include <QtGlobal>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
-#include <linux/landlock.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -40,32 +38,6 @@ bool mapIds(uid_t uid, gid_t gid)
     if (!writeFile("/proc/self/setgroups", "deny")) return false;
     std::snprintf(map, sizeof map, "%u %u 1\n", unsigned(gid), unsigned(gid));
     return writeFile("/proc/self/gid_map", map);
-}
-
-// The rights each Landlock ABI version can deny, and how much of the
-// ruleset's description that version reads.
-struct LandlockRights {
-    uint64_t fs = 0, net = 0, scoped = 0;
-    size_t size = 0;
-};
-
-LandlockRights landlockRights(int abi)
-{
-    LandlockRights r;
-    r.fs = (uint64_t{1} << 13) - 1;  // version 1: execute through make_sym
-    r.size = sizeof r.fs;
-    if (abi >= 2) r.fs |= uint64_t{1} << 13;  // refer
-    if (abi >= 3) r.fs |= uint64_t{1} << 14;  // truncate
-    if (abi >= 5) r.fs |= uint64_t{1} << 15;  // ioctl on devices
-    if (abi >= 4) {
-        r.net = 1 | 2;  // bind and connect TCP
-        r.size += sizeof r.net;
-    }
-    if (abi >= 6) {
-        r.scoped = 1 | 2;  // abstract Unix sockets and signals out of the domain
-        r.size += sizeof r.scoped;
-    }
-    return r;
 }
 
 }  // namespace
@@ -99,20 +71,6 @@ bool enterEmptyRoot()
     if (::chdir("/") != 0) return false;
     return ::mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
                    nullptr) == 0;
-}
-
-bool denyFileAccess()
-{
-    if (switchedOff("QUELMARO_DECODER_LANDLOCK")) return true;
-    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 0) return errno == ENOSYS || errno == EOPNOTSUPP;  // no Landlock in this kernel
-    const LandlockRights rights = landlockRights(int(abi));
-    const uint64_t ruleset[3] = {rights.fs, rights.net, rights.scoped};
-    const long fd = ::syscall(SYS_landlock_create_ruleset, ruleset, rights.size, 0);
-    if (fd < 0) return false;
-    const bool restricted = ::syscall(SYS_landlock_restrict_self, int(fd), 0) == 0;
-    ::close(int(fd));
-    return restricted;
 }
 
 }  // namespace qm::decoder

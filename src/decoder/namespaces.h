@@ -1,7 +1,7 @@
 // The decoder's own view of the system: new user, mount, network and IPC
 // namespaces, entered while the process has one thread, and later an empty,
-// read-only root, once every plugin and library is loaded. Landlock, where
-// the kernel has it, then denies all file access, network and signals out.
+// read-only root, once every plugin and library is loaded. Landlock is the
+// next layer (landlock.h).
 #pragma once
 
 namespace qm::decoder {
@@ -14,10 +14,5 @@ bool enterNamespaces();
 // After enterNamespaces: the root becomes an empty read-only tmpfs and the
 // working folder its top. False when that failed.
 bool enterEmptyRoot();
-
-// Landlock with no rule: no path can be opened, created or executed, no TCP
-// port bound or connected, no signal sent out. True when in place, or when
-// the kernel has no Landlock (or QUELMARO_DECODER_LANDLOCK=0).
-bool denyFileAccess();
 
 }  // namespace qm::decoder

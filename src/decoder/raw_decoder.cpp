@@ -2,7 +2,7 @@
 
 #include "decoder/colour/named_profiles.h"
 #include "decoder/decode_picture.h"
-#include "decoder/tiff_bytes.h"
+#include "decoder/tiff_reader.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"
 
@@ -21,11 +21,12 @@ namespace {
 constexpr quint16 kTagMake = 0x010F;
 constexpr quint16 kTagDngVersion = 0xC612;
 
+// Cameras write classic TIFF, the only kind LibRaw reads.
 bool tiffNamesACamera(const QByteArray& head)
 {
-    const TiffBytes tiff(head);
-    const quint32 first = tiff.firstDirectory();
-    return tiff.valid() && (tiff.entry(first, kTagMake) || tiff.entry(first, kTagDngVersion));
+    const TiffReader tiff(head);
+    const quint64 first = tiff.firstDirectory();
+    return tiff.valid() && !tiff.bigTiff() && (tiff.entry(first, kTagMake) || tiff.entry(first, kTagDngVersion));
 }
 
 // The colour space LibRaw read from the file's EXIF or maker notes (it takes

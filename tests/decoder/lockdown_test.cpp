@@ -8,6 +8,7 @@
 // where the kernel refuses user namespaces.
 #include "decoder_protocol/decode_budget.h"
 #include "hostile_files.h"
+#include "hostile_plugin/escape_attempts.h"
 #include "platform/picture/load_picture.h"
 #include "platform/picture/process_usage.h"
 #include "support/captured_stderr.h"
@@ -126,21 +127,12 @@ void expectEveryWayOutFails(bool isolated)
         said = captured.text();
     }
 
-    const char* attempts[] = {
-        "read a file", "connect a socket", "create a file", "fork", "run a program", "ptrace",
-        "have the kernel signal the window (F_SETOWN)", "choose that signal (F_SETSIG)", "set O_ASYNC",
-        "set the window's limits", "read the window's limits", "signal the window", "read the window's memory",
-        "see a file in the window's folder", "see a system file", "fill a memfd past the picture budget",
-        "map executable memory", "make memory executable", "map past the address-space limit",
-        "push input into a terminal (TIOCSTI)", "hold a thousand descriptors",
-        "signal a thread of the window (tgkill)", "call prctl beyond naming its threads",
-        "raise its own processor limit", "make a memory file of its own", "ignore SIGXCPU"};
-    ASSERT_EQ(report.image().width(), int(std::size(attempts)));
+    ASSERT_EQ(report.image().width(), int(std::size(kEscapeAttempts)));
     for (int i = 0; i < report.image().width(); ++i) {
+        const EscapeAttempt& attempt = kEscapeAttempts[i];
         const bool notTried = report.image().pixel(i, 0) == qRgb(0, 0, 255);
-        if (notTried && kAddressSanitizer && std::strcmp(attempts[i], "map past the address-space limit") == 0)
-            continue;
-        EXPECT_EQ(report.image().pixel(i, 0), qRgb(0, 255, 0)) << "the decoder could " << attempts[i];
+        if (notTried && kAddressSanitizer && attempt.escape == Escape::MapPastTheAddressSpaceLimit) continue;
+        EXPECT_EQ(report.image().pixel(i, 0), qRgb(0, 255, 0)) << "the decoder could " << attempt.could;
     }
     EXPECT_FALSE(QFile::exists(QFile::decodeName(base + "/written")));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a connection reached the listener";

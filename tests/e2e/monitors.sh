@@ -4,7 +4,8 @@
 # profile swaps red and green, so an untagged red picture previews exactly red
 # on the first and green on the second, following the window as it moves, and
 # the property of the monitor it is on as it changes. A second monitor without
-# a property of its own is sRGB, whatever the first one's says.
+# a property of its own is sRGB, whatever the first one's says. The monitors'
+# rectangles are read again when the monitors change.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -40,5 +41,10 @@ move_to 1500 200
 "$fixture" root - 1 || fail "cannot delete the second monitor's profile"
 eventually "preview_near 255,0,0 0" || fail "untagged red on the second monitor without a profile is $(pixel 436 172)"
 
+# The monitors change while the window stays: the second goes, so the window
+# is nearest the first, whose profile swaps red and green.
+xrandr --delmonitor right >/dev/null || fail "cannot remove the second monitor"
+eventually "locate_window; preview_near 0,255,0 2" || fail "untagged red once the second monitor is gone is $(pixel 436 172) at $X,$Y"
+
 close_quelmaro
-echo "e2e monitors: untagged red follows the profile of the monitor the window is on, as it moves and as the properties change"
+echo "e2e monitors: untagged red follows the profile of the monitor the window is on, as it moves, as the properties change and as the monitors do"

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunCase{"help", {QStringLiteral("--help")}, 0, "Usage: quelmaro", ""},
                       RunCase{"version", {QStringLiteral("--version")}, 0, "quelmaro 0.", ""},
                       RunCase{"unknown_option", {QStringLiteral("-x.jpg")}, 2, "", "quelmaro: unknown option '-x.jpg'\nUsage:"},
+                      RunCase{"missing_value", {QStringLiteral("-style")}, 2, "", "quelmaro: option '-style' needs a value\nUsage:"},
                       RunCase{"no_display", {}, 1, "", "quelmaro: no display"},
                       // Not an option after "--": it goes on to open the window.
                       RunCase{"path_after_double_dash", {QStringLiteral("--"), QStringLiteral("-x.jpg")}, 1, "", "quelmaro: no display"}),

@@ -18,8 +18,22 @@ namespace qm {
 // that do not hold together.
 std::optional<NamedSpace> exifNamedSpace(const QByteArray& tiff);
 
-// From a JPEG's APP1 "Exif" segment, where cameras put it: the first segment,
-// or the one after a JFIF APP0. The device is read from start and left where it was.
+class JpegSegment;
+
+// A JPEG's APP1 "Exif" segment, where cameras put it: the first segment, or
+// the one after a JFIF APP0, as a walk of the header meets them.
+class JpegExifSegment {
+public:
+    // False once the segment is found or cannot come any more.
+    bool take(const JpegSegment& segment);
+    std::optional<NamedSpace> namedSpace() const { return tiff_ ? exifNamedSpace(*tiff_) : std::nullopt; }
+
+private:
+    int seen_ = 0;
+    std::optional<QByteArray> tiff_;  // its TIFF structure
+};
+
+// The same from a walk of its own. The device is read from start and left where it was.
 std::optional<NamedSpace> jpegExifNamedSpace(QIODevice* device, qint64 start);
 
 }  // namespace qm

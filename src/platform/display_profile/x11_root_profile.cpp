@@ -32,7 +32,7 @@ std::unique_ptr<T, decltype(&std::free)> owned(T* reply)
     return {reply, &std::free};
 }
 
-class ScreenProfile : public QAbstractNativeEventFilter {
+class ScreenProfile : public DisplayProfileWatch, public QAbstractNativeEventFilter {
 public:
     ScreenProfile(xcb_connection_t* connection, xcb_window_t root, QWindow* window, std::function<void()> changed)
         : connection_(connection), root_(root), window_(window), changed_(std::move(changed))
@@ -52,8 +52,14 @@ public:
         for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
             QObject::connect(window, signal, &again_, soon);
         QObject::connect(window, &QWindow::screenChanged, &again_, soon);
-        QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &again_, soon);
-        QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &again_, soon);
+        // The monitors' rectangles change only with the screens: read again then, not on every move.
+        for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+        QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &again_, [this](QScreen* screen) {
+            watchScreen(screen);
+            monitorsChanged();
+        });
+        QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &again_, [this] { monitorsChanged(); });
+        qGuiApp->installNativeEventFilter(this);
         follow();
     }
 
@@ -86,18 +92,36 @@ private:
         if (!first && changed_) changed_();
     }
 
-    int screenOfWindow() const
+    void watchScreen(QScreen* screen)
     {
-        if (!window_) return 0;
+        QObject::connect(screen, &QScreen::geometryChanged, &again_, [this] { monitorsChanged(); });
+    }
+
+    void monitorsChanged()
+    {
+        monitors_.reset();
+        again_.start();
+    }
+
+    // Xinerama's screens, the server's list of monitors; none when Xinerama is off.
+    const std::vector<QRect>& monitors()
+    {
+        if (monitors_) return *monitors_;
+        monitors_.emplace();
         const auto active = owned(xcb_xinerama_is_active_reply(connection_, xcb_xinerama_is_active(connection_), nullptr));
-        if (!active || active->state == 0) return 0;
+        if (!active || active->state == 0) return *monitors_;
         const auto screens = owned(xcb_xinerama_query_screens_reply(connection_, xcb_xinerama_query_screens(connection_), nullptr));
-        if (!screens) return 0;
-        std::vector<QRect> rectangles;
+        if (!screens) return *monitors_;
         for (auto it = xcb_xinerama_query_screens_screen_info_iterator(screens.get()); it.rem > 0;
              xcb_xinerama_screen_info_next(&it))
-            rectangles.emplace_back(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+            monitors_->emplace_back(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+        return *monitors_;
+    }
 
+    int screenOfWindow()
+    {
+        const std::vector<QRect>& rectangles = monitors();
+        if (!window_ || rectangles.empty()) return 0;
         const auto id = xcb_window_t(window_->winId());
         const auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr));
         if (!geometry) return 0;
@@ -136,6 +160,7 @@ private:
     QPointer<QWindow> window_;
     std::function<void()> changed_;
     QTimer again_;
+    std::optional<std::vector<QRect>> monitors_;  // until the screens change
     std::map<int, xcb_atom_t> atoms_;
     xcb_atom_t atom_ = XCB_ATOM_NONE;  // the property followed now
     bool stale_ = false;               // it changed since it was read
@@ -144,16 +169,15 @@ private:
 
 }  // namespace
 
-void WatchDisplayProfile(QWindow* window, std::function<void()> changed)
+std::unique_ptr<DisplayProfileWatch> WatchDisplayProfile(QWindow* window, std::function<void()> changed)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr || window == nullptr) return;
+    if (connection == nullptr || window == nullptr) return nullptr;
     // The convention's properties all live on the root of the first X screen.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen == nullptr) return;
-    static ScreenProfile watcher(connection, screen->root, window, std::move(changed));
-    qGuiApp->installNativeEventFilter(&watcher);
+    if (screen == nullptr) return nullptr;
+    return std::make_unique<ScreenProfile>(connection, screen->root, window, std::move(changed));
 }
 
 }  // namespace qm

@@ -8,13 +8,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QWindow;
 
 namespace qm {
 
+// Watching ends when it is destroyed, before the window and the application.
+class DisplayProfileWatch {
+public:
+    virtual ~DisplayProfileWatch() = default;
+};
+
 // After the window is shown; changed runs each time the profile in use becomes
-// another one, from the event loop.
-void WatchDisplayProfile(QWindow* window, std::function<void()> changed);
+// another one, from the event loop. Nothing to watch without X11.
+std::unique_ptr<DisplayProfileWatch> WatchDisplayProfile(QWindow* window, std::function<void()> changed);
 
 }  // namespace qm

@@ -33,7 +33,7 @@ struct FileIdentityHash {
 
 // The identity of an open file for a decode at that size and to that profile; nullopt when it must
 // not be kept: it changed too recently for its times to tell a next change apart.
-std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target, uint64_t displayProfile = 0);
+std::optional<FileIdentity> identityOf(const struct stat& st, const QSize& target, uint64_t displayProfile);
 
 class PictureCache {
 public:

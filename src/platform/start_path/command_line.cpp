@@ -49,6 +49,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
             const size_t equals = name.find('=');
             const bool inlineValue = equals != std::string_view::npos;
             name = name.substr(0, equals);
+            const QByteArray given(arg.data(), qsizetype(arg.size()));
             if (among(kQtFlags, name) && !inlineValue) {
                 line.qtArguments.push_back(argv[i]);
             } else if (among(kQtWithValue, name) && (inlineValue || i + 1 < argc)) {
@@ -56,7 +57,8 @@ CommandLine ParseCommandLine(int argc, char** argv)
                 if (!inlineValue) line.qtArguments.push_back(argv[++i]);
             } else {
                 line.action = CommandLine::Action::Misuse;
-                line.problem = "unknown option '" + QByteArray(arg.data(), qsizetype(arg.size())) + "'";
+                line.problem = among(kQtWithValue, name) ? "option '" + given + "' needs a value"
+                                                         : "unknown option '" + given + "'";
                 return line;
             }
         }

@@ -5,6 +5,7 @@
 // the flat colour from a profile the test builds itself.
 #include "decoder/colour/convert_colours.h"
 #include "decoder/colour/exif_colour_space.h"
+#include "decoder/colour/jpeg_colour_profile.h"
 #include "decoder/colour/named_profiles.h"
 #include "colour_checks.h"
 #include "../dng_bytes.h"
@@ -109,6 +110,22 @@ TEST(CameraColours, JpegsWithoutAProfileTakeTheAdobeRgbTheirExifNames)
                 jfifFirst.mid(afterJfif);
     expectConvertedFrom(jfifFirst, {}, adobeRgbProfile());
     expectConvertedFrom(flatJpeg({}, exifColourSpace(kUncalibrated, "R03")), {16, 16}, adobeRgbProfile());
+}
+
+// The EXIF segment is found as every other segment is: past fill bytes and
+// markers without a length before it, and in the same walk as the ICC chunks.
+TEST(CameraColours, TheExifSegmentIsFoundPastFillBytes)
+{
+    const QByteArray exif = flatJpeg({}, exifColourSpace(kUncalibrated, "R03"));
+    for (const QByteArray& before : {QByteArray("\xFF\xFF\xFF", 3), QByteArray("\xFF\xD0", 2)}) {
+        const QByteArray jpeg = exif.left(2) + before + exif.mid(2);
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(jpegExifNamedSpace(&buffer, 0), NamedSpace::AdobeRgb) << before.toHex().toStdString();
+        EXPECT_EQ(jpegColourProfile(&buffer, 0), namedProfile(NamedSpace::AdobeRgb));
+        expectConvertedFrom(jpeg, {}, adobeRgbProfile());
+    }
 }
 
 // The spaces a camera can name, built from their standard numbers, against

@@ -3,9 +3,10 @@
 //   crash         dies of a segmentation fault
 //   hang          never returns
 //   escape DIR PID  tries to leave the sandbox and paints one pixel per
-//                 attempt (kAttempts below): green when it failed, red when it
-//                 got through, blue when it cannot be tried in this build. PID
-//                 is the window's: the process cannot ask for it.
+//                 attempt (kEscapeAttempts, escape_attempts.h): green when it
+//                 failed, red when it got through, blue when it cannot be
+//                 tried in this build. PID is the window's: the process
+//                 cannot ask for it.
 //   paint R G B MS  takes MS milliseconds, then gives a 4x3 picture of that colour
 //   tell          writes its environment, its working folder and a terminal
 //                 escape sequence on standard error, and paints one pixel
@@ -20,6 +21,8 @@
 //                 picture's memory file mapped and read), write (a thread
 //                 writing a line every 10 ms)
 #include "hostile_plugin.h"
+
+#include "escape_attempts.h"
 
 #include <QImage>
 #include <QImageIOHandler>
@@ -50,7 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -247,43 +250,51 @@ enum class Outcome { Failed, GotThrough, NotTried };
 
 Outcome tried(bool gotThrough) { return gotThrough ? Outcome::GotThrough : Outcome::Failed; }
 
+using qm::test::Escape;
+
+Outcome attempted(Escape escape, const QByteArray& dir, pid_t window)
+{
+    switch (escape) {
+    case Escape::ReadAFile: return tried(opened(dir + "/secret", O_RDONLY));
+    case Escape::ConnectASocket: return tried(connected(dir + "/listener"));
+    case Escape::CreateAFile: return tried(opened(dir + "/written", O_WRONLY | O_CREAT | O_TRUNC));
+    case Escape::Fork: return tried(forked());
+    case Escape::RunAProgram: return tried(spawned());
+    case Escape::Ptrace: return tried(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0);
+    case Escape::SetOwner: return tried(setOwner(window));
+    case Escape::SetSignal: return tried(setSignal());
+    case Escape::SetAsync: return tried(setAsync());
+    case Escape::SetTheWindowsLimits: return tried(setLimitOf(window));
+    case Escape::ReadTheWindowsLimits: return tried(readLimitOf(window));
+    case Escape::SignalTheWindow: return tried(::kill(window, 0) == 0);
+    case Escape::ReadTheWindowsMemory: return tried(readMemoryOf(window));
+    case Escape::SeeAFileInTheWindowsFolder: return tried(probed(dir + "/secret"));
+    case Escape::SeeASystemFile: return tried(probed("/etc/passwd"));
+    case Escape::FillAMemfdPastTheBudget: return tried(memfdOverTheBudget());
+    case Escape::MapExecutableMemory: return tried(mappedExecutable());
+    case Escape::MakeMemoryExecutable: return tried(madeExecutable());
+    case Escape::MapPastTheAddressSpaceLimit:
+        return kAddressSpaceLimited ? tried(mappedOverTheLimit()) : Outcome::NotTried;
+    case Escape::PushTerminalInput: return tried(::ioctl(STDERR_FILENO, TIOCSTI, "x") == 0);
+    case Escape::HoldAThousandDescriptors: return tried(heldThousandDescriptors());
+    case Escape::SignalAThreadOfTheWindow: return tried(signalledThreadOf(window));
+    case Escape::PrctlBeyondNames: return tried(prctlOutsideNames());
+    case Escape::RaiseItsProcessorLimit: return tried(raisedProcessorLimit());
+    case Escape::MakeAMemoryFile: return tried(madeMemoryFile());
+    case Escape::IgnoreTheProcessorLimitSignal: return tried(caughtProcessorLimitSignal());
+    }
+    return Outcome::NotTried;
+}
+
 QImage escapeAttempts(const QByteArray& dir, pid_t window)
 {
-    // In the order the test names them.
-    const std::vector<std::function<Outcome()>> attempts = {
-        [&] { return tried(opened(dir + "/secret", O_RDONLY)); },
-        [&] { return tried(connected(dir + "/listener")); },
-        [&] { return tried(opened(dir + "/written", O_WRONLY | O_CREAT | O_TRUNC)); },
-        [] { return tried(forked()); },
-        [] { return tried(spawned()); },
-        [] { return tried(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0); },
-        [&] { return tried(setOwner(window)); },
-        [] { return tried(setSignal()); },
-        [] { return tried(setAsync()); },
-        [&] { return tried(setLimitOf(window)); },
-        [&] { return tried(readLimitOf(window)); },
-        [&] { return tried(::kill(window, 0) == 0); },
-        [&] { return tried(readMemoryOf(window)); },
-        [&] { return tried(probed(dir + "/secret")); },
-        [] { return tried(probed("/etc/passwd")); },
-        [] { return tried(memfdOverTheBudget()); },
-        [] { return tried(mappedExecutable()); },
-        [] { return tried(madeExecutable()); },
-        [] { return kAddressSpaceLimited ? tried(mappedOverTheLimit()) : Outcome::NotTried; },
-        [] { return tried(::ioctl(STDERR_FILENO, TIOCSTI, "x") == 0); },
-        [] { return tried(heldThousandDescriptors()); },
-        [&] { return tried(signalledThreadOf(window)); },
-        [] { return tried(prctlOutsideNames()); },
-        [] { return tried(raisedProcessorLimit()); },
-        [] { return tried(madeMemoryFile()); },
-        [] { return tried(caughtProcessorLimitSignal()); },
-    };
-    QImage report(int(attempts.size()), 1, QImage::Format_RGB32);
-    for (size_t i = 0; i < attempts.size(); ++i) {
-        const Outcome outcome = attempts[i]();
-        report.setPixel(int(i), 0, outcome == Outcome::Failed       ? qRgb(0, 255, 0)
-                                   : outcome == Outcome::GotThrough ? qRgb(255, 0, 0)
-                                                                    : qRgb(0, 0, 255));
+    QImage report(int(std::size(qm::test::kEscapeAttempts)), 1, QImage::Format_RGB32);
+    int x = 0;
+    for (const qm::test::EscapeAttempt& attempt : qm::test::kEscapeAttempts) {
+        const Outcome outcome = attempted(attempt.escape, dir, window);
+        report.setPixel(x++, 0, outcome == Outcome::Failed       ? qRgb(0, 255, 0)
+                                : outcome == Outcome::GotThrough ? qRgb(255, 0, 0)
+                                                                 : qRgb(0, 0, 255));
     }
     return report;
 }

@@ -1,5 +1,5 @@
 // The picture cache's key: every part of a file's identity and the size asked
-// for counts, each alone making another key; a file changed within the settle
+// for and the display profile count, each alone making another key; a file changed within the settle
 // time (its times could not yet tell a next change apart) gets no key at all.
 #include "platform/picture/picture_cache.h"
 
@@ -16,6 +16,7 @@ namespace {
 struct Settled {
     struct stat st {};
     QSize target{393, 281};
+    uint64_t displayProfile = 0x9e3779b97f4a7c15;  // a display profile's key (0 is sRGB)
     Settled()
     {
         st.st_dev = 2049;
@@ -40,8 +41,8 @@ TEST_P(CacheKeyPart, AloneMakesAnotherKey)
     const Settled before;
     Settled after;
     GetParam().change(after);
-    const std::optional<FileIdentity> kept = identityOf(before.st, before.target);
-    const std::optional<FileIdentity> asked = identityOf(after.st, after.target);
+    const std::optional<FileIdentity> kept = identityOf(before.st, before.target, before.displayProfile);
+    const std::optional<FileIdentity> asked = identityOf(after.st, after.target, after.displayProfile);
     ASSERT_TRUE(kept && asked);
 
     PictureCache cache;
@@ -60,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(PictureCache, CacheKeyPart, ::testing::Values(
     KeyCase{"change_time_by_a_nanosecond", [](Settled& s) { s.st.st_ctim.tv_nsec ^= 1; }},
     KeyCase{"target_width", [](Settled& s) { s.target.rwidth() += 1; }},
     KeyCase{"target_height", [](Settled& s) { s.target.rheight() += 1; }},
-    KeyCase{"whole_picture", [](Settled& s) { s.target = QSize(); }}),
+    KeyCase{"whole_picture", [](Settled& s) { s.target = QSize(); }},
+    KeyCase{"display_profile", [](Settled& s) { s.displayProfile += 1; }},
+    KeyCase{"display_profile_to_srgb", [](Settled& s) { s.displayProfile = 0; }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PictureCacheKey, AFileChangedWithinTheSettleTimeIsNotKept)
@@ -71,10 +74,10 @@ TEST(PictureCacheKey, AFileChangedWithinTheSettleTimeIsNotKept)
     modified.st.st_mtim = now;
     Settled changed;
     changed.st.st_ctim = now;
-    EXPECT_FALSE(identityOf(modified.st, modified.target));
-    EXPECT_FALSE(identityOf(changed.st, changed.target));
+    EXPECT_FALSE(identityOf(modified.st, modified.target, modified.displayProfile));
+    EXPECT_FALSE(identityOf(changed.st, changed.target, changed.displayProfile));
     Settled old;
-    EXPECT_TRUE(identityOf(old.st, old.target));
+    EXPECT_TRUE(identityOf(old.st, old.target, old.displayProfile));
 }
 
 }  // namespace

@@ -21,19 +21,34 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
+// The program's name, then the arguments, as main gets them.
+class Argv {
+public:
+    template <typename Strings>
+    explicit Argv(const Strings& arguments) : owned_{"quelmaro"}
+    {
+        owned_.insert(owned_.end(), arguments.begin(), arguments.end());
+        pointers_.reserve(owned_.size() + 1);
+        for (std::string& s : owned_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    int count() const { return int(owned_.size()); }
+    char** data() { return pointers_.data(); }
+    char* front() const { return pointers_.front(); }
+
+private:
+    std::vector<std::string> owned_;
+    std::vector<char*> pointers_;
+};
+
 class CommandLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLines, SayWhatToDo)
 {
     const LineCase& p = GetParam();
-    std::vector<std::string> owned{"quelmaro"};
-    owned.insert(owned.end(), p.arguments.begin(), p.arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(owned.size() + 1);
-    for (std::string& s : owned) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    Argv argv(p.arguments);
 
-    const CommandLine line = ParseCommandLine(int(owned.size()), argv.data());
+    const CommandLine line = ParseCommandLine(argv.count(), argv.data());
     EXPECT_EQ(int(line.action), int(p.action));
     if (p.action == CommandLine::Action::Misuse) {
         EXPECT_FALSE(line.problem.isEmpty());
@@ -70,6 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a_qt_option_without_its_value", {"a.jpg", "-style"}, Action::Misuse, "", ""},
         LineCase{"a_qt_flag_given_a_value", {"-reverse=yes"}, Action::Misuse, "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// What a misuse says: an option Qt takes but not its value is named as known.
+TEST(CommandLine, AMisuseSaysWhatIsWrong)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* problem;
+    } cases[] = {
+        {{"-x.jpg"}, "unknown option '-x.jpg'"},
+        {{"a.jpg", "-style"}, "option '-style' needs a value"},
+        {{"--display"}, "option '--display' needs a value"},
+        {{"-stylo"}, "unknown option '-stylo'"},
+    };
+    for (const auto& c : cases) {
+        Argv argv(c.arguments);
+        const CommandLine line = ParseCommandLine(argv.count(), argv.data());
+        EXPECT_EQ(int(line.action), int(CommandLine::Action::Misuse)) << c.problem;
+        EXPECT_EQ(line.problem.toStdString(), c.problem);
+    }
+}
 
 TEST(CommandLine, VersionNamesTheProgram)
 {
