@@ -1,9 +1,9 @@
-#include "decoder/lockdown.h"
+#include "decoder/process/lockdown.h"
 
-#include "decoder/landlock.h"
-#include "decoder/namespaces.h"
-#include "decoder/syscall_filter.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/landlock.h"
+#include "decoder/process/namespaces.h"
+#include "decoder/process/syscall_filter.h"
+#include "decoder/process/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <algorithm>

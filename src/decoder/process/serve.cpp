@@ -1,7 +1,7 @@
-#include "decoder/serve.h"
+#include "decoder/process/serve.h"
 
 #include "decoder/colour/colour_source.h"
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/decode_picture.h"
 #include "decoder_protocol/descriptor_passing.h"
 #include "decoder_protocol/messages.h"

@@ -1,4 +1,4 @@
-#include "decoder/syscall_filter.h"
+#include "decoder/process/syscall_filter.h"
 
 #include <cerrno>
 #include <csignal>
