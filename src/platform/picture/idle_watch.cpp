@@ -26,7 +26,7 @@ IdleAllowance idleAllowance()
     allowed.threads = 8;
     // Its libraries, and the heap the allocator keeps for the next picture
     // (two arenas of up to 64 MiB); a sanitizer's quarantine and shadow beside.
-    allowed.residentBytes = (kAddressSanitizer ? qint64{1024} : qint64{256}) << 20;
+    allowed.residentBytes = (kAddressSanitizer ? qint64{512} : qint64{256}) << 20;
     // It maps no shared memory once its reply is sent.
     allowed.sharedBytes = qint64{4} << 20;
     return allowed;

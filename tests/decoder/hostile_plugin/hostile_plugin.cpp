@@ -348,7 +348,7 @@ QImage chatter(int lines)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kLingeringBytes = size_t{1400} << 20;  // past the sanitizer build's allowance
+constexpr size_t kLingeringBytes = size_t{700} << 20;  // past the sanitizer build's allowance
 #else
 constexpr size_t kLingeringBytes = size_t{400} << 20;
 #endif
