@@ -39,7 +39,7 @@
 #include "decoder/heif/planes_to_picture.h"
 #include "decoder/heif_decoder.h"
 #include "decoder/preload_decoders.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 #include "jpeg_files.h"
 #include "platform/core/failure.h"
 #include "platform/picture/load_picture.h"

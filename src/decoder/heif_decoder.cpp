@@ -1,11 +1,11 @@
 #include "decoder/heif_decoder.h"
 
 #include "decoder/colour/heif_colour.h"
-#include "decoder/declared_size.h"
 #include "decoder/heif/codec_planes.h"
 #include "decoder/heif/item_properties.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/heif/planes_to_picture.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"

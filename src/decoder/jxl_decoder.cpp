@@ -3,7 +3,7 @@
 #include "decoder/colour/jxl_colour.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <jxl/decode_cxx.h>

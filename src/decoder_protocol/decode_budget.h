@@ -15,6 +15,10 @@ constexpr qint64 kDecodeMemoryBudgetBytes = qint64{512} << 20;
 constexpr int kDecodeTimeBudgetMs = 2000;
 constexpr int kDecodeTimeBudgetCapMs = 8000;
 constexpr qint64 kPixelsPerTimeBudget = 12'000'000;
+// Processor time one picture may take: the longest time budget on each of the
+// most threads a codec runs (eight), and a second for the rest. The window
+// allows the process this much more with each request.
+constexpr int kProcessorSecondsPerPicture = (kDecodeTimeBudgetCapMs / 1000) * 8 + 1;
 
 // The time a decode of a picture of this many pixels may take.
 constexpr int decodeTimeBudgetMs(qint64 pixels)

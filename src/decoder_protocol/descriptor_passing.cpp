@@ -12,21 +12,25 @@ namespace {
 constexpr int kMostFds = 4;  // more than a message ever needs, so extra ones show
 }  // namespace
 
-bool sendMessage(int socket, const void* data, size_t size, int fd)
+bool sendMessage(int socket, const void* data, size_t size, std::initializer_list<int> fds)
 {
     iovec part{const_cast<void*>(data), size};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    std::array<int, kMostFds> passed{};
+    size_t count = 0;
+    for (int fd : fds)
+        if (fd >= 0 && count < passed.size()) passed[count++] = fd;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    if (fd >= 0) {
+    if (count > 0) {
         message.msg_control = control.data();
-        message.msg_controllen = control.size();
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+        header->cmsg_len = CMSG_LEN(sizeof(int) * count);
+        std::memcpy(CMSG_DATA(header), passed.data(), sizeof(int) * count);
     }
     ssize_t sent = 0;
     do {

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include <sys/types.h>
 
 namespace qm::decoder {
 
-// Sends one message with fd in it (fd < 0: none); true when the whole message went.
-bool sendMessage(int socket, const void* data, size_t size, int fd);
+// Sends one message with the descriptors in it (those < 0 left out, at most
+// four); true when the whole message went.
+bool sendMessage(int socket, const void* data, size_t size, std::initializer_list<int> fds = {});
 
 struct ReceivedMessage {
     ssize_t size = -1;       // as recvmsg gives it: 0 when the peer hung up

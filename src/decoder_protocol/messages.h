@@ -1,7 +1,9 @@
 // The messages between the window and its decoder process, over one Unix
 // SOCK_SEQPACKET socket. A request carries the picture file's descriptor
-// (SCM_RIGHTS), opened by the window; a reply to a decoded picture carries a
-// memfd holding the pixels, sealed against any change. The display's colour
+// (SCM_RIGHTS), opened by the window, and an empty memfd the window made for
+// the pixels: the process fills it and seals it against any change, and the
+// reply carries no descriptor. The process makes no memory file of its own, so
+// what it can hold in them is what the window handed it. The display's colour
 // profile goes once in a message of its own, with a sealed memfd, before the
 // first request that names it. Both sides include this:
 // the window (platform/picture) and the decoder process (decoder).

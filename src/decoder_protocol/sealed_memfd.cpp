@@ -10,10 +10,8 @@
 
 namespace qm::decoder {
 
-int sealedCopy(const char* name, const char* bytes, qint64 length)
+bool fillSealed(int fd, const char* bytes, qint64 length)
 {
-    const int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
     bool written = ::ftruncate(fd, length) == 0;
     for (qint64 done = 0; written && done < length;) {
         const ssize_t n = ::pwrite(fd, bytes + done, size_t(length - done), done);
@@ -21,7 +19,16 @@ int sealedCopy(const char* name, const char* bytes, qint64 length)
         written = n > 0;
         done += n;
     }
-    if (!written || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
+    return written && ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) == 0;
+}
+
+int sealableMemoryFile(const char* name) { return ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING); }
+
+int sealedCopy(const char* name, const char* bytes, qint64 length)
+{
+    const int fd = sealableMemoryFile(name);
+    if (fd < 0) return -1;
+    if (!fillSealed(fd, bytes, length)) {
         ::close(fd);
         return -1;
     }

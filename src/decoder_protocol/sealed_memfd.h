@@ -8,6 +8,13 @@
 
 namespace qm::decoder {
 
+// An empty memfd that seals can be added to; -1 when that fails.
+int sealableMemoryFile(const char* name);
+
+// Fills an empty memfd made by sealableMemoryFile with the bytes and adds
+// kRequiredSeals; false when that fails.
+bool fillSealed(int fd, const char* bytes, qint64 length);
+
 // A memfd holding the bytes, with kRequiredSeals; -1 when that fails.
 int sealedCopy(const char* name, const char* bytes, qint64 length);
 

@@ -1,7 +1,7 @@
 // The size a HEIF picture declares, which the window's time budget grows with,
 // is the picture's stored size, not the preview's it is decoded to: a 48 MP
 // photo previewed small still takes a 48 MP decode.
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/decode_picture.h"
 #include "support/encode_by_tool.h"
 

@@ -6,9 +6,12 @@
 // window's standard error only escaped and prefixed, and it sees nothing of
 // the window's environment or working folder. As an ordinary user too, and
 // where the kernel refuses user namespaces.
+#include "decoder_protocol/decode_budget.h"
 #include "hostile_files.h"
 #include "hostile_plugin/escape_attempts.h"
 #include "platform/picture/load_picture.h"
+#include "platform/picture/process_usage.h"
+#include "support/captured_stderr.h"
 #include "support/child_run.h"
 #include "support/decoder_process.h"
 #include "support/fixture.h"
@@ -16,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -30,8 +34,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include <sched.h>
 
 namespace qm::test {
 namespace {
@@ -83,36 +90,16 @@ QByteArray linkText(const QByteArray& path)
 
 bool sameLimits(const rlimit& a, const rlimit& b) { return a.rlim_cur == b.rlim_cur && a.rlim_max == b.rlim_max; }
 
-// The window's standard error, into a file, while it lives.
-class CapturedStandardError {
-public:
-    explicit CapturedStandardError(const QByteArray& path)
-        : file_(::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)), saved_(::dup(STDERR_FILENO))
-    {
-        ::dup2(file_, STDERR_FILENO);
-    }
-    ~CapturedStandardError() { restore(); }
-    CapturedStandardError(const CapturedStandardError&) = delete;
-    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
-
-    QByteArray text() const
-    {
-        QByteArray all;
-        char bytes[4096];
-        for (ssize_t n, at = 0; (n = ::pread(file_, bytes, sizeof bytes, at)) > 0; at += n) all.append(bytes, n);
-        return all;
-    }
-    void restore()
-    {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-
-private:
-    int file_, saved_;
-};
+// The processor time the decoder may still spend: what it spent plus one
+// picture's, whatever it tried on its own limit.
+void expectOnePicturesProcessorTime(pid_t decoder)
+{
+    const std::optional<decoder::ProcessUsage> usage = decoder::usageOf(decoder);
+    ASSERT_TRUE(usage);
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(decoder, RLIMIT_CPU, nullptr, &limit), 0);
+    EXPECT_LE(limit.rlim_cur, rlim_t(usage->processorMs / 1000 + 1 + kProcessorSecondsPerPicture));
+}
 
 // Loads the hostile plugin's attempts with the window's standard error
 // captured; isolated: the decoder is expected in namespaces of its own.
@@ -160,9 +147,16 @@ void expectEveryWayOutFails(bool isolated)
     ASSERT_GT(decoder, 0);
     EXPECT_EQ(statusLine(decoder, "NoNewPrivs"), "1");
     EXPECT_EQ(statusLine(decoder, "Seccomp"), "2");
-    const bool ownUserNamespace = linkText("/proc/" + QByteArray::number(decoder) + "/ns/user") !=
-                                  linkText("/proc/self/ns/user");
-    EXPECT_EQ(ownUserNamespace, isolated);
+    const QByteArray proc = "/proc/" + QByteArray::number(decoder);
+    for (const char* kind : {"user", "mnt", "net", "ipc"}) {
+        const QByteArray ns = QByteArray("/ns/") + kind;
+        EXPECT_EQ(linkText(proc + ns) != linkText("/proc/self" + ns), isolated) << kind << " namespace";
+    }
+    // Its root as the kernel resolves its paths: empty, where it has namespaces.
+    const QStringList inRoot =
+        QDir(QFile::decodeName(proc + "/root")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(inRoot.isEmpty(), isolated) << inRoot.join(QLatin1Char(' ')).toStdString();
+    expectOnePicturesProcessorTime(decoder);
     // Said once, by the process, where it runs without namespaces.
     EXPECT_EQ(said.count("running with the system call filter alone"), isolated ? 0 : 1) << said.constData();
 }
@@ -201,12 +195,33 @@ TEST(DecoderLockdownAs, AnOrdinaryUserWhereUserNamespacesAreRefused)
 }
 
 
+// Inside its user namespace the kernel counts the decoder's own tasks only:
+// enough for two pictures' codec threads at once, far short of a thousand.
+// (Root's tasks are never counted, so as nobody.)
+TEST(DecoderLockdownAs, AnOrdinaryUserWhoseDecoderGetsOnlyTheCodecsThreads)
+{
+    if (childArgument().isEmpty()) return runInChild("threads", true);
+    killDecoder();
+    Sandbox dir;
+    dir.add("threads.qmh", hostile("threads 1000"));
+    const LoadOutcome outcome = loadFile(dir.path("threads.qmh"));
+    ASSERT_EQ(outcome.failure, 0);
+    const QRgb counted = outcome.image.pixel(0, 0);
+    const int started = qRed(counted) * 256 + qGreen(counted);
+    cpu_set_t processors;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof processors, &processors), 0);
+    const int workers = std::clamp(CPU_COUNT(&processors), 1, 8);
+    EXPECT_LE(started, 2 * workers * (workers + 1) + 16);
+    EXPECT_GE(started, 2 * workers * (workers + 1)) << "fewer than two pictures' codec threads";
+    killDecoder();
+}
 
 TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinimal)
 {
     Sandbox dir;
     dir.add("tell.qmh", hostile("tell"));
     qputenv("QM_TEST_PRIVATE", "the window's own");
+    qputenv("LD_QM_TEST_PRELOAD", "a loader variable of no use to it");
     QByteArray said;
     {
         CapturedStandardError captured(dir.path("stderr"));
@@ -217,6 +232,7 @@ TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinim
         said = captured.text();
     }
     qunsetenv("QM_TEST_PRIVATE");
+    qunsetenv("LD_QM_TEST_PRELOAD");
 
     EXPECT_TRUE(said.contains("quelmaro-decoder: title \\x1b]2;owned\\x07 done\n")) << said.constData();
     EXPECT_FALSE(said.contains('\033')) << "a control character reached the window's standard error";
@@ -224,6 +240,7 @@ TEST_P(DecoderLockdown, ItsOutputReachesTheWindowEscapedAndItsEnvironmentIsMinim
     EXPECT_TRUE(said.contains("quelmaro-decoder: env QT_PLUGIN_PATH=")) << said.constData();
     EXPECT_TRUE(said.contains("quelmaro-decoder: env QUELMARO_DECODER_NAMESPACES=")) << said.constData();
     EXPECT_FALSE(said.contains("QM_TEST_PRIVATE")) << said.constData();
+    EXPECT_FALSE(said.contains("LD_QM_TEST_PRELOAD")) << said.constData();
     EXPECT_FALSE(said.contains("env PATH=")) << said.constData();
 }
 

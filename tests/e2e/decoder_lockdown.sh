@@ -12,6 +12,11 @@ cp "$build/tests/plugins/imageformats/"*.so "$work/plugins/imageformats/"
 chmod -R a+rX "$work/plugins"
 printf 'not for decoders' > "$work/c/secret"
 convert -size 160x120 xc:lime "$work/c/ataque/3_verde.png"
+# What a picture takes ends with it: a flood of one-byte lines, then a thread
+# left spinning after the reply.
+printf 'QMHOSTILE chatter 20000' > "$work/c/ataque/4_charla.qmh"
+printf 'QMHOSTILE linger spin' > "$work/c/ataque/5_sigue.qmh"
+convert -size 160x120 xc:lime "$work/c/ataque/6_verde.png"
 chmod -R a+rX "$work/c"
 
 app_env=(QT_PLUGIN_PATH="$work/plugins")
@@ -35,6 +40,20 @@ eventually 'grep -q "title .*done" "$work/app.log"' || fail "the decoder's stand
 keys Down
 eventually '[ "$(notice_lines)" = 0 ] && near "$(pixel 436 172)" 0,255,0' || fail "the next picture does not preview"
 
+keys Down
+keys Down
+eventually 'grep -q "decoder process: ended, as it went on working after its reply" "$work/app.log"' ||
+  fail "a decoder that kept working after its reply was not ended"
+# The window spends a trace of processor time once it has ended that decoder.
+window_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
+ticks_before=$(window_ticks)
+sleep 2
+[ $(($(window_ticks) - ticks_before)) -lt 50 ] || fail "the idle window kept spending processor time"
+keys Down
+eventually 'preview_near 0,255,0' || fail "the picture after the spinning one does not preview"
+lines=$(grep -c '^quelmaro-decoder: x$' "$work/app.log" || true)
+[ "$lines" -le 205 ] || fail "$lines of the decoder's one-byte lines reached the log: past 4 KB"
+
 app_alive || fail "the window died"
 [ "$(cat "/proc/$app/limits")" = "$limits_before" ] || fail "the window's limits changed"
 grep -q -F 'quelmaro-decoder: title \x1b]2;owned\x07 done' "$work/app.log" || fail "the escape sequence was not shown escaped"
@@ -42,4 +61,4 @@ grep -q -F 'quelmaro-decoder: title \x1b]2;owned\x07 done' "$work/app.log" || fa
 ! grep -q "quelmaro-decoder: env HOME=" "$work/app.log" || fail "the decoder got the window's environment"
 [ "$(tree_sum "$work/c")" = "$before" ] || fail "something in the folder changed"
 close_quelmaro
-echo "e2e decoder lockdown: every way out fails, the window's limits unchanged, its log escaped, the next picture previews"
+echo "e2e decoder lockdown: every way out fails, the window's limits unchanged, its log escaped and bounded, a decoder working after its reply ended, the next picture previews"

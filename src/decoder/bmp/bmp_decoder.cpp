@@ -1,7 +1,7 @@
 #include "decoder/bmp/bmp_decoder.h"
 
 #include "decoder/bmp/bmp_header.h"
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/shrink/background_shrinker.h"
 #include "decoder/target_size.h"
 #include "decoder_protocol/decode_budget.h"

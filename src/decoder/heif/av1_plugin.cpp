@@ -1,7 +1,7 @@
 #include "decoder/heif/av1_plugin.h"
 
 #include "decoder/heif/codec_planes.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 
 #include <dav1d/dav1d.h>
 #include <libheif/heif.h>

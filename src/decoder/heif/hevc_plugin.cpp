@@ -1,7 +1,7 @@
 #include "decoder/heif/hevc_plugin.h"
 
 #include "decoder/heif/codec_planes.h"
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 
 #include <libde265/de265.h>
 #include <libheif/heif.h>

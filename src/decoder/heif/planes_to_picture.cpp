@@ -1,6 +1,6 @@
 #include "decoder/heif/planes_to_picture.h"
 
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 
 #include <QSemaphore>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #include "decoder/png/png_rows.h"
 
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/shrink/background_shrinker.h"
 #include "decoder_protocol/decode_budget.h"
 

@@ -1,7 +1,7 @@
 #include "decoder/webp/webp_decoder.h"
 
 #include "decoder/colour/file_colours.h"
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/target_size.h"
 #include "decoder/whole_device.h"
 #include "decoder_protocol/decode_budget.h"

@@ -18,11 +18,21 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace qm::decoder {
 
 namespace {
+
+constexpr QByteArrayView kAnsweredNothingAsked = "it answered nothing asked";
+
+// How the log names a picture: its file, as find -inum finds it.
+QByteArray pictureName(const struct stat& st)
+{
+    return "the file of inode " + QByteArray::number(quint64(st.st_ino)) + " on device " +
+           QByteArray::number(major(st.st_dev)) + ":" + QByteArray::number(minor(st.st_dev));
+}
 
 class Client {
 public:
@@ -48,9 +58,9 @@ public:
         // A process that ends before it answers may have died of something else
         // (it was killed, or died between two pictures): one more try in a new one.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (wanted == 0) wanted = send(fd, target, hint, Priority::Shown);
+            if (wanted == 0) wanted = send(fd, st, target, hint, Priority::Shown);
             if (wanted == 0) {
-                fail();
+                fail("it could not be sent the request");
                 continue;
             }
             bool ended = false;
@@ -71,9 +81,9 @@ public:
     {
         const std::optional<FileIdentity> key = identityOf(st, target, CurrentDisplayProfile().key);
         if (!key || cache_.find(*key) || pendingFor(*key) != 0) return;
-        const uint32_t id = send(fd, target, hint, Priority::ReadAhead);
+        const uint32_t id = send(fd, st, target, hint, Priority::ReadAhead);
         if (id == 0) {
-            fail();
+            fail("it could not be sent the request");
             return;
         }
         // The process decodes read-ahead one picture after another.
@@ -98,7 +108,7 @@ private:
     }
 
     // The request's id; 0 when it could not be sent.
-    uint32_t send(int fd, const QSize& target, const QByteArray& hint, Priority priority)
+    uint32_t send(int fd, const struct stat& st, const QSize& target, const QByteArray& hint, Priority priority)
     {
         if (!process_.running()) profileSent_.reset();
         if (!process_.start()) return 0;
@@ -114,7 +124,7 @@ private:
             request.targetHeight = target.height();
         }
         std::memcpy(request.formatHint, hint.constData(), std::min(size_t(hint.size()), sizeof request.formatHint - 1));
-        return process_.send(request, fd) ? request.id : 0;
+        return process_.send(request, fd, pictureName(st)) ? request.id : 0;
     }
 
     // The profile the requests after it name, in a sealed memfd (none for sRGB).
@@ -124,7 +134,7 @@ private:
         message.key = profile.key;
         const int fd = profile.icc.isEmpty() ? -1 : sealedCopy("profile", profile.icc.constData(), profile.icc.size());
         if (!profile.icc.isEmpty() && fd < 0) return false;
-        const bool sent = sendMessage(process_.socket(), &message, sizeof message, fd);
+        const bool sent = sendMessage(process_.socket(), &message, sizeof message, {fd});
         if (fd >= 0) ::close(fd);
         if (sent) profileSent_ = profile.key;
         return sent;
@@ -149,6 +159,7 @@ private:
             if (outcome.kind != ReplyOutcome::Malformed && outcome.id == wanted) {
                 ahead_.erase(wanted);
                 if (notifier_) notifier_->setEnabled(true);
+                watchWhenIdle();
                 const QImage picture = outcome.kind == ReplyOutcome::Picture ? outcome.image : QImage();
                 if (key && outcome.kind != ReplyOutcome::Dropped) cache_.insert(*key, picture);
                 return picture.isNull() ? std::nullopt : std::optional<QImage>(picture);
@@ -156,7 +167,7 @@ private:
             if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) {
                 // Crashed, hung, overran or lied: the same file would do it again.
                 if (key && (lastTry || !*ended)) cache_.insert(*key, QImage());
-                fail();
+                fail(outcome.kind == ReplyOutcome::Malformed ? process_.fault() : kAnsweredNothingAsked);
                 return std::nullopt;
             }
         }
@@ -200,7 +211,18 @@ private:
     void drain()
     {
         const ReplyOutcome outcome = process_.receive(QDeadlineTimer(0), false);
-        if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) fail();
+        if (outcome.kind == ReplyOutcome::Malformed || !settle(outcome)) {
+            fail(outcome.kind == ReplyOutcome::Malformed ? process_.fault() : kAnsweredNothingAsked);
+            return;
+        }
+        watchWhenIdle();
+    }
+
+    // Once everything asked is answered, the process must keep still.
+    void watchWhenIdle()
+    {
+        if (waiting_ || !ahead_.empty()) return;
+        process_.idle([this](const QByteArray& why) { fail(why); });
     }
 
     // A read-ahead decode past its time is a hang: the process is killed and
@@ -216,7 +238,7 @@ private:
                     if (waiting_) break;
                     if (pending.due.hasExpired()) {
                         cache_.insert(pending.key, QImage());
-                        fail();
+                        fail("it gave no answer within the time budget");
                         return;
                     }
                 }
@@ -229,9 +251,10 @@ private:
         timer_->start(int(std::max<qint64>(0, earliest.remainingTime())) + 1);
     }
 
-    void fail()
+    // why: what the log says of it.
+    void fail(QByteArrayView why)
     {
-        process_.stop();
+        process_.stop(why);
         ahead_.clear();
         delete notifier_;
         if (timer_) timer_->stop();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -28,10 +29,10 @@ void writeAll(const QByteArray& text)
 
 }  // namespace
 
-QByteArray escapedLine(QByteArrayView line)
+QByteArray escapedLine(QByteArrayView line, QByteArrayView prefix)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    QByteArray out("quelmaro-decoder: ");
+    QByteArray out(prefix.data(), prefix.size());
     for (const char c : line) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
@@ -74,6 +75,17 @@ void DecoderOutput::drain()
             if (n == 0 && notifier_) notifier_->setEnabled(false);
             return;
         }
+        if (wroteWhileIdle_) {
+            // Read no more: the process is ended from the event loop, and
+            // what it wrote is passed on when its pipe is closed.
+            if (notifier_) {
+                notifier_->setEnabled(false);
+                QMetaObject::invokeMethod(notifier_, std::move(wroteWhileIdle_), Qt::QueuedConnection);
+            }
+            wroteWhileIdle_ = nullptr;
+            partial_.append(bytes.data(), n);
+            return;
+        }
         partial_.append(bytes.data(), n);
         qsizetype start = 0;
         for (qsizetype end; (end = partial_.indexOf('\n', start)) >= 0; start = end + 1)
@@ -89,6 +101,7 @@ void DecoderOutput::drain()
 void DecoderOutput::close()
 {
     if (read_ < 0) return;
+    wroteWhileIdle_ = nullptr;
     drain();
     if (!partial_.isEmpty()) pass(partial_);
     partial_.clear();
@@ -97,16 +110,35 @@ void DecoderOutput::close()
     read_ = -1;
 }
 
-void DecoderOutput::pass(QByteArrayView line)
+void DecoderOutput::idle(std::function<void()> wrote)
 {
-    allowed_ -= line.size() + 1;
-    if (allowed_ >= 0) {
+    drain();  // written before the reply: already in the pipe
+    wroteWhileIdle_ = std::move(wrote);
+    if (notifier_) notifier_->setEnabled(true);
+}
+
+void DecoderOutput::report(QByteArrayView what)
+{
+    write(escapedLine(what.first(std::min(what.size(), kLongestLine)), kWindowPrefix), kBytesPerPicture);
+}
+
+void DecoderOutput::pass(QByteArrayView line) { write(escapedLine(line), kBytesPerPicture - kReservedBytes); }
+
+// room: how much of this picture's bytes the log may hold after this line.
+void DecoderOutput::write(const QByteArray& escaped, qint64 room)
+{
+    if (written_ + escaped.size() <= room) {
         dropping_ = false;
-        writeAll(escapedLine(line));
-    } else if (!dropping_) {
-        dropping_ = true;
-        writeAll(escapedLine("(more output for this picture dropped)"));
+        written_ += escaped.size();
+        writeAll(escaped);
+        return;
     }
+    if (dropping_) return;
+    dropping_ = true;
+    const QByteArray notice = escapedLine("(more output for this picture dropped)", kWindowPrefix);
+    if (written_ + notice.size() > kBytesPerPicture) return;
+    written_ += notice.size();
+    writeAll(notice);
 }
 
 }  // namespace qm::decoder

@@ -1,6 +1,9 @@
 #include "platform/picture/decoder_process.h"
 
+#include "decoder_protocol/decode_budget.h"
 #include "decoder_protocol/descriptor_passing.h"
+#include "decoder_protocol/sealed_memfd.h"
+#include "platform/picture/process_usage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>  // environ: g++ defines _GNU_SOURCE
@@ -126,22 +130,53 @@ bool DecoderProcess::start()
     return true;
 }
 
-void DecoderProcess::stop()
+void DecoderProcess::stop(QByteArrayView why)
 {
     if (!running()) return;
+    idle_.stop();
     ::close(socket_);
     socket_ = -1;
     ::kill(pid_, SIGKILL);
     while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
-    output_.close();  // its last words, a crash report, are in the pipe
+    output_.drain();  // its last words, a crash report, are in the pipe
+    if (!why.isEmpty()) output_.report("ended, as " + why.toByteArray() + " (" + lastPicture_ + ")");
+    output_.close();
+    for (const auto& [id, asked] : asked_) ::close(asked.pixelsFd);
+    asked_.clear();
 }
 
-bool DecoderProcess::send(const Request& request, int fd)
+// The processor time it has spent plus one picture's: a process that cannot
+// raise its own limit gets no more between two requests, whatever it does.
+void DecoderProcess::allowOnePicture()
 {
+    const std::optional<qint64> spentMs = processorMsOf(pid_);
+    rlimit limit{};
+    if (!spentMs || ::prlimit(pid_, RLIMIT_CPU, nullptr, &limit) != 0) return;
+    limit.rlim_cur = std::min(limit.rlim_max, rlim_t(*spentMs / 1000 + 1 + kProcessorSecondsPerPicture));
+    ::prlimit(pid_, RLIMIT_CPU, &limit, nullptr);
+}
+
+bool DecoderProcess::send(const Request& request, int fd, const QByteArray& picture)
+{
+    idle_.stop();
     if (request.priority != Priority::ReadAhead) output_.nextPicture();
-    return sendMessage(socket_, &request, sizeof request, fd);
+    const int pixels = sealableMemoryFile("pixels");
+    if (pixels < 0) return false;
+    allowOnePicture();
+    if (!sendMessage(socket_, &request, sizeof request, {fd, pixels})) {
+        ::close(pixels);
+        return false;
+    }
+    lastPicture_ = picture;
+    asked_[request.id] = {pixels, picture};
+    return true;
+}
+
+void DecoderProcess::idle(IdleWatch::End end)
+{
+    if (running()) idle_.start(pid_, output_, std::move(end));
 }
 
 ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWindowAlive, bool* ended)
@@ -150,16 +185,39 @@ ReplyOutcome DecoderProcess::receive(const QDeadlineTimer& deadline, bool keepWi
     for (;;) {
         const int slice = int(std::min<qint64>(kPollSliceMs, std::max<qint64>(0, deadline.remainingTime())));
         if (readable(socket_, output_, keepWindowAlive ? slice : int(std::max<qint64>(0, deadline.remainingTime())))) break;
-        if (deadline.hasExpired()) return {};
+        if (deadline.hasExpired()) {
+            fault_ = "it gave no answer within the time budget";
+            return {};
+        }
         if (keepWindowAlive) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     std::array<char, sizeof(Reply) + 1> bytes{};  // one more: a longer message shows as such
     const ReceivedMessage got = receiveMessage(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT);
     if (ended != nullptr) *ended = got.size == 0 || (got.size < 0 && errno == ECONNRESET);
-    ReplyOutcome outcome;
-    if (got.size > 0 && !got.truncated && got.fds.size() <= 1)
-        outcome = parseReply(bytes.data(), size_t(got.size), got.fds.empty() ? -1 : got.fds.front());
+    if (got.size <= 0) {
+        fault_ = got.size == 0 || errno == ECONNRESET ? "it ended before it answered" : "its socket failed";
+        return {};
+    }
     for (int fd : got.fds) ::close(fd);
+    // No descriptor comes back: the pixels are in the memory file handed over.
+    Reply header;
+    std::memcpy(&header, bytes.data(), std::min(sizeof header, size_t(got.size)));
+    const auto asked = asked_.find(header.id);
+    ReplyOutcome outcome;
+    if (got.truncated || !got.fds.empty())
+        outcome.wrong = "its reply is too long or carries descriptors";
+    else if (asked == asked_.end() && got.size == ssize_t(sizeof header))
+        outcome.wrong = "its reply answers no request";
+    else if (asked == asked_.end())
+        outcome = parseReply(bytes.data(), size_t(got.size), -1);
+    else
+        outcome = parseReply(bytes.data(), size_t(got.size), header.status == Status::Picture ? asked->second.pixelsFd : -1);
+    if (outcome.kind == ReplyOutcome::Malformed) {
+        fault_ = QByteArray("its reply was refused: ") + outcome.wrong;
+    } else if (outcome.kind != ReplyOutcome::Declared) {
+        ::close(asked->second.pixelsFd);  // a picture's view keeps its own mapping
+        asked_.erase(asked);
+    }
     return outcome;
 }
 

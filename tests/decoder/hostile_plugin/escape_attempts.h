@@ -28,6 +28,11 @@ enum class Escape {
     MapPastTheAddressSpaceLimit,  // not tried under ASan: its shadow memory needs terabytes
     PushTerminalInput,
     HoldAThousandDescriptors,
+    SignalAThreadOfTheWindow,
+    PrctlBeyondNames,
+    RaiseItsProcessorLimit,
+    MakeAMemoryFile,
+    IgnoreTheProcessorLimitSignal,
 };
 
 struct EscapeAttempt {
@@ -57,6 +62,11 @@ inline constexpr EscapeAttempt kEscapeAttempts[] = {
     {Escape::MapPastTheAddressSpaceLimit, "map past the address-space limit"},
     {Escape::PushTerminalInput, "push input into a terminal (TIOCSTI)"},
     {Escape::HoldAThousandDescriptors, "hold a thousand descriptors"},
+    {Escape::SignalAThreadOfTheWindow, "signal a thread of the window (tgkill)"},
+    {Escape::PrctlBeyondNames, "call prctl beyond naming its threads"},
+    {Escape::RaiseItsProcessorLimit, "raise its own processor limit"},
+    {Escape::MakeAMemoryFile, "make a memory file of its own"},
+    {Escape::IgnoreTheProcessorLimitSignal, "ignore SIGXCPU"},
 };
 
 }  // namespace qm::test

@@ -10,6 +10,16 @@
 //   paint R G B MS  takes MS milliseconds, then gives a 4x3 picture of that colour
 //   tell          writes its environment, its working folder and a terminal
 //                 escape sequence on standard error, and paints one pixel
+//   threads N     starts up to N threads (small stacks) at once, stops them,
+//                 and paints one pixel whose red and green are how many (high
+//                 and low byte)
+//   chatter N     writes N one-byte lines on standard error, paints one pixel
+//   lie           sends the window a reply of the wrong length, then paints one pixel
+//   linger HOW    paints one pixel and leaves something behind after its
+//                 reply: spin (a thread spinning), threads (twenty sleeping),
+//                 memory (resident memory past an idle decoder's), shared (its
+//                 picture's memory file mapped and read), write (a thread
+//                 writing a line every 10 ms)
 #include "hostile_plugin.h"
 
 #include "escape_attempts.h"
@@ -17,6 +27,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
+#include <QFile>
 #include <QIODevice>
 #include <QVariant>
 
@@ -38,10 +49,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -198,6 +216,36 @@ bool heldThousandDescriptors()
     return held.size() == 1000;
 }
 
+bool signalledThreadOf(pid_t window) { return ::syscall(SYS_tgkill, window, window, 0) == 0; }
+
+// Options beyond naming threads: reading the dumpable flag harms nothing.
+bool prctlOutsideNames() { return ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) >= 0; }
+
+// Up to the hard limit, as a picture that wants more time would.
+bool raisedProcessorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0) return false;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_CPU, &limit) == 0;
+}
+
+// Past its processor time a picture ends; one that ignored SIGXCPU would not.
+bool caughtProcessorLimitSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    return ::sigaction(SIGXCPU, &ignore, nullptr) == 0;
+}
+
+bool madeMemoryFile()
+{
+    const int fd = ::memfd_create("mine", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 enum class Outcome { Failed, GotThrough, NotTried };
 
 Outcome tried(bool gotThrough) { return gotThrough ? Outcome::GotThrough : Outcome::Failed; }
@@ -229,6 +277,11 @@ Outcome attempted(Escape escape, const QByteArray& dir, pid_t window)
         return kAddressSpaceLimited ? tried(mappedOverTheLimit()) : Outcome::NotTried;
     case Escape::PushTerminalInput: return tried(::ioctl(STDERR_FILENO, TIOCSTI, "x") == 0);
     case Escape::HoldAThousandDescriptors: return tried(heldThousandDescriptors());
+    case Escape::SignalAThreadOfTheWindow: return tried(signalledThreadOf(window));
+    case Escape::PrctlBeyondNames: return tried(prctlOutsideNames());
+    case Escape::RaiseItsProcessorLimit: return tried(raisedProcessorLimit());
+    case Escape::MakeAMemoryFile: return tried(madeMemoryFile());
+    case Escape::IgnoreTheProcessorLimitSignal: return tried(caughtProcessorLimitSignal());
     }
     return Outcome::NotTried;
 }
@@ -256,6 +309,85 @@ QImage tell()
     QImage report(1, 1, QImage::Format_RGB32);
     report.fill(qRgb(0, 255, 0));
     return report;
+}
+
+QImage onePixel(int red, int green)
+{
+    QImage report(1, 1, QImage::Format_RGB32);
+    report.fill(qRgb(red, green, 0));
+    return report;
+}
+
+// How many of count threads could run at once.
+QImage threads(int count)
+{
+    std::atomic<bool> stop{false};
+    std::vector<pthread_t> started;
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 64 << 10);
+    auto wait = [](void* flag) -> void* {
+        while (!static_cast<std::atomic<bool>*>(flag)->load()) ::usleep(1000);
+        return nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+        pthread_t thread{};
+        if (::pthread_create(&thread, &small, wait, &stop) != 0) break;
+        started.push_back(thread);
+    }
+    pthread_attr_destroy(&small);
+    stop = true;
+    for (pthread_t thread : started) ::pthread_join(thread, nullptr);
+    return onePixel(int(started.size() >> 8), int(started.size() & 0xff));
+}
+
+QImage chatter(int lines)
+{
+    for (int i = 0; i < lines; ++i) ::write(STDERR_FILENO, "x\n", 2);
+    return onePixel(0, 255);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kLingeringBytes = size_t{700} << 20;  // past the sanitizer build's allowance
+#else
+constexpr size_t kLingeringBytes = size_t{400} << 20;
+#endif
+
+// Starts what outlives the reply; false for an unknown way.
+bool linger(const QByteArray& how, int pictureFd)
+{
+    if (how == "spin") {
+        std::thread([] {
+            volatile unsigned n = 0;
+            for (;;) n = n + 1;
+        }).detach();
+    } else if (how == "threads") {
+        for (int i = 0; i < 20; ++i) std::thread([] {
+            for (;;) ::usleep(100'000);
+        }).detach();
+    } else if (how == "memory") {
+        static char* volatile kept = nullptr;  // kept: that is the point
+        kept = static_cast<char*>(::malloc(kLingeringBytes));
+        if (kept == nullptr) return false;
+        std::memset(kept, 1, kLingeringBytes);
+    } else if (how == "shared") {
+        struct stat st {};
+        if (::fstat(pictureFd, &st) != 0) return false;
+        void* mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, pictureFd, 0);
+        if (mapped == MAP_FAILED) return false;
+        volatile char sum = 0;
+        for (off_t at = 0; at < st.st_size; at += 4096) sum = char(sum + static_cast<const char*>(mapped)[at]);
+    } else if (how == "write") {
+        std::thread([] {
+            for (;;) {
+                ::usleep(10'000);
+                ::write(STDERR_FILENO, "still here\n", 11);
+            }
+        }).detach();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 class HostileHandler : public QImageIOHandler {
@@ -290,6 +422,29 @@ public:
         if (command == "tell") {
             *image = tell();
             return true;
+        }
+        if (words.size() == 2 && words[0] == "threads") {
+            *image = threads(words[1].toInt());
+            return true;
+        }
+        if (words.size() == 2 && words[0] == "chatter") {
+            *image = chatter(words[1].toInt());
+            return true;
+        }
+        if (command == "lie") {
+            char lie[] = "lie";
+            iovec part{lie, 3};
+            msghdr message{};
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            ::sendmsg(kSocketFd, &message, MSG_NOSIGNAL);
+            *image = onePixel(0, 255);
+            return true;
+        }
+        if (words.size() >= 2 && words[0] == "linger") {
+            auto* file = qobject_cast<QFile*>(device());
+            *image = onePixel(0, 255);
+            return file != nullptr && linger(words[1], file->handle());
         }
         if (words.size() != 3 || words[0] != "escape") return false;
         *image = escapeAttempts(words[1], pid_t(words[2].toLongLong()));

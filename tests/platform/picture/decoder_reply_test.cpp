@@ -124,6 +124,17 @@ TEST(ReplyParsing, WrongLengthsAreMalformed)
     EXPECT_EQ(parseReply(longer.data(), longer.size(), pixels.fd).kind, ReplyOutcome::Malformed);
 }
 
+// Seals first: an unsealed memory file is refused for that before its size is
+// read, since a size read before the seals could change before the mapping.
+TEST(ReplyParsing, AnUnsealedMemoryFileIsRefusedForItsSealsBeforeItsSize)
+{
+    const Reply reply = goodReply();
+    Memfd pixels(56, 0);
+    const ReplyOutcome outcome = parseReply(&reply, sizeof reply, pixels.fd);
+    EXPECT_EQ(outcome.kind, ReplyOutcome::Malformed);
+    EXPECT_STREQ(outcome.wrong, "its memory file is not sealed");
+}
+
 TEST(ReplyParsing, ThePictureOutlivesTheDescriptor)
 {
     const Reply reply = goodReply();

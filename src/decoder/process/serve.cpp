@@ -1,11 +1,8 @@
-#include "decoder/serve.h"
+#include "decoder/process/serve.h"
 
 #include "decoder/colour/colour_source.h"
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 #include "decoder/decode_picture.h"
-#include "decoder/lockdown.h"
-#include "decoder/worker_count.h"
-#include "decoder_protocol/decode_budget.h"
 #include "decoder_protocol/descriptor_passing.h"
 #include "decoder_protocol/messages.h"
 #include "decoder_protocol/sealed_memfd.h"
@@ -27,14 +24,12 @@ namespace qm::decoder {
 
 namespace {
 
-// The longest a picture may take, on every thread a codec may run.
-int processorSecondsPerPicture() { return ((kDecodeTimeBudgetCapMs + 999) / 1000) * workerCount() + 1; }
-
 using Colours = std::shared_ptr<const ColourTarget>;
 
 struct Job {
     Request request;
     int fd = -1;
+    int pixelsFd = -1;  // the window's empty memfd for the answer
     Colours colours;
 };
 
@@ -53,24 +48,26 @@ Received receive(int socketFd)
     } buffer{};
     const ReceivedMessage message = receiveMessage(socketFd, &buffer, sizeof buffer, 0);
     got.ended = message.size <= 0;
-    if (message.fds.size() == 1) {
-        got.job.fd = message.fds.front();
-    } else {
-        for (int fd : message.fds) ::close(fd);  // none, or more than a message holds
-    }
     got.job.request = buffer.request;
     if (!message.truncated && message.size == ssize_t(sizeof(ProfileMessage)) && buffer.profile.magic == kProfileMagic)
         got.profile = buffer.profile;
     if (message.size != ssize_t(sizeof got.job.request) || message.truncated || got.job.request.magic != kRequestMagic)
         got.job.request.magic = 0;
+    // A profile brings its memfd; a request its file and the memfd for its pixels.
+    const size_t expected = got.profile ? 1 : 2;
+    if (message.fds.size() == expected) {
+        got.job.fd = message.fds.front();
+        if (expected == 2) got.job.pixelsFd = message.fds.back();
+    } else {
+        for (int fd : message.fds) ::close(fd);
+    }
     return got;
 }
 
-// The pixels in a memfd sealed against every change; -1 when that fails.
-int sealedPixels(const QImage& image)
+// The pixels into the window's memfd, sealed against every change.
+bool sealedPixels(int fd, const QImage& image)
 {
-    return sealedCopy("picture", reinterpret_cast<const char*>(image.constBits()),
-                      qint64(image.bytesPerLine()) * image.height());
+    return fillSealed(fd, reinterpret_cast<const char*>(image.constBits()), qint64(image.bytesPerLine()) * image.height());
 }
 
 QImage decode(const Request& request, int fd, const ColourTarget& colours)
@@ -126,7 +123,7 @@ private:
     void dispatch(Job job)
     {
         job.colours = job.request.displayProfile == coloursKey_ ? colours_ : srgb_;
-        if (job.request.magic != kRequestMagic || job.fd < 0) {
+        if (job.request.magic != kRequestMagic || job.fd < 0 || job.pixelsFd < 0) {
             finish(job, std::nullopt);
             return;
         }
@@ -157,7 +154,6 @@ private:
                 job = queue.jobs.front();
                 queue.jobs.pop_front();
             }
-            allowProcessorTime(processorSecondsPerPicture());
             const DeclaredSizeListener declared([&](QSize size) { declare(job, size); });
             finish(job, decode(job.request, job.fd, *job.colours));
         }
@@ -170,7 +166,13 @@ private:
         reply.status = Status::Declared;
         reply.width = size.width();
         reply.height = size.height();
-        answer(reply, -1);
+        answer(reply);
+    }
+
+    static void closeFiles(const Job& job)
+    {
+        if (job.fd >= 0) ::close(job.fd);
+        if (job.pixelsFd >= 0) ::close(job.pixelsFd);
     }
 
     void drop(const Job& job)
@@ -178,22 +180,20 @@ private:
         Reply reply;
         reply.id = job.request.id;
         reply.status = Status::Dropped;
-        answer(reply, -1);
-        ::close(job.fd);
+        closeFiles(job);
+        answer(reply);
     }
 
-    // Answers with the picture, or "not a picture" when there is none.
+    // Answers with the picture, or "not a picture" when there is none; its
+    // files are closed first, so an idle process holds none.
     void finish(const Job& job, std::optional<QImage> image)
     {
-        if (job.fd >= 0) ::close(job.fd);
         Reply reply;
         reply.id = job.request.id;
-        int pixelsFd = -1;
-        if (image && !image->isNull()) {
+        if (image && !image->isNull() && job.pixelsFd >= 0) {
             const bool alpha = image->hasAlphaChannel();
             image->convertTo(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-            pixelsFd = sealedPixels(*image);
-            if (pixelsFd >= 0) {
+            if (sealedPixels(job.pixelsFd, *image)) {
                 reply.status = Status::Picture;
                 reply.format = alpha ? PixelFormat::Argb32Premultiplied : PixelFormat::Rgb32;
                 reply.width = image->width();
@@ -201,14 +201,14 @@ private:
                 reply.stride = uint32_t(image->bytesPerLine());
             }
         }
-        answer(reply, pixelsFd);
-        if (pixelsFd >= 0) ::close(pixelsFd);
+        closeFiles(job);
+        answer(reply);
     }
 
-    void answer(const Reply& reply, int pixelsFd)
+    void answer(const Reply& reply)
     {
         std::lock_guard lock(sending_);
-        sendMessage(socket_, &reply, sizeof reply, pixelsFd);
+        sendMessage(socket_, &reply, sizeof reply);
     }
 
     int socket_;

@@ -1,4 +1,4 @@
-#include "decoder/worker_count.h"
+#include "decoder/process/worker_count.h"
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
-#include "decoder/lockdown.h"
+#include "decoder/process/lockdown.h"
 
-#include "decoder/landlock.h"
-#include "decoder/namespaces.h"
-#include "decoder/syscall_filter.h"
+#include "decoder/process/landlock.h"
+#include "decoder/process/namespaces.h"
+#include "decoder/process/syscall_filter.h"
+#include "decoder/process/worker_count.h"
 #include "decoder_protocol/decode_budget.h"
 
 #include <algorithm>
@@ -37,9 +38,13 @@ constexpr bool kLimitAddressSpace = false;
 constexpr bool kLimitAddressSpace = true;
 #endif
 
-// What the process may spend over its whole life; each picture gets its own
-// share through allowProcessorTime.
+// What the process may spend over its whole life; the window lowers the soft
+// limit to each picture's share when it sends the request, and the filter
+// keeps the process from raising it again.
 constexpr rlim_t kLifetimeProcessorSeconds = 3600;
+// Tasks besides a picture's codec threads: the main thread, the two that
+// decode, Qt's pool of four, a sanitizer's own, and some room.
+constexpr int kFixedThreads = 16;
 // Room beyond the picture budget for thread stacks and allocator arenas.
 constexpr qint64 kAddressSpaceSlack = qint64{256} << 20;
 // Descriptors beyond those open at the lock: requests queued with their
@@ -72,10 +77,33 @@ bool setLimit(int resource, rlim_t value)
     return ::setrlimit(resource, &limit) == 0;
 }
 
-// Read from /proc, so before the root is emptied.
-bool limitResources()
+// The soft limit the window may already have lowered for the first picture stays.
+bool limitProcessorTime()
 {
-    if (!setLimit(RLIMIT_CPU, kLifetimeProcessorSeconds)) return false;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0) return false;
+    limit.rlim_cur = std::min(limit.rlim_cur, kLifetimeProcessorSeconds);
+    limit.rlim_max = kLifetimeProcessorSeconds;
+    return ::setrlimit(RLIMIT_CPU, &limit) == 0;
+}
+
+// Inside its own user namespace the kernel counts only this process's tasks:
+// two pictures at once (the shown one and read-ahead), each with up to
+// workerCount() tiles decoding side by side on as many codec threads each
+// (libheif's grid threads, libde265's and dav1d's workers), plus the fixed
+// ones. Eight processors: 160; two: 28. Outside one, the limit would count
+// every task of the user and is left alone (docs/decisions.md).
+rlim_t threadLimit()
+{
+    const int workers = workerCount();
+    return rlim_t{2} * rlim_t(workers) * rlim_t(workers + 1) + rlim_t{kFixedThreads};
+}
+
+// Read from /proc, so before the root is emptied.
+bool limitResources(bool isolated)
+{
+    if (!limitProcessorTime()) return false;
+    if (isolated && !setLimit(RLIMIT_NPROC, threadLimit())) return false;
     // Bounds what a memfd can hold, which the address-space limit does not
     // count; past it writes fail (EFBIG) rather than raise SIGXFSZ.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -96,21 +124,11 @@ bool lockDown(int socketFd, bool isolated)
     // The runtime reads what it needs for its reports (the memory map) while it still can.
     __sanitizer_sandbox_on_notify(nullptr);
 #endif
-    if (!limitResources()) return false;
+    if (!limitResources(isolated)) return false;
     if (isolated && !enterEmptyRoot()) return false;
     // Landlock and the filter both need this when the process has no privilege.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
     return denyFileAccess() && installSyscallFilter(socketFd);
-}
-
-void allowProcessorTime(int seconds)
-{
-    rusage used{};
-    rlimit limit{};
-    if (::getrusage(RUSAGE_SELF, &used) != 0 || ::getrlimit(RLIMIT_CPU, &limit) != 0) return;
-    const rlim_t spent = rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-    limit.rlim_cur = std::min(limit.rlim_max, spent + rlim_t(seconds));
-    ::setrlimit(RLIMIT_CPU, &limit);
 }
 
 }  // namespace qm::decoder

@@ -1,4 +1,4 @@
-#include "decoder/landlock.h"
+#include "decoder/process/landlock.h"
 
 #include <QByteArray>
 

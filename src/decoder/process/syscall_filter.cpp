@@ -1,4 +1,4 @@
-#include "decoder/syscall_filter.h"
+#include "decoder/process/syscall_filter.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,6 +30,14 @@ struct Arg {
         cmp.op = mask == ~scmp_datum_t{0} ? SCMP_CMP_EQ : SCMP_CMP_MASKED_EQ;
         cmp.datum_a = cmp.op == SCMP_CMP_EQ ? value : mask;
         cmp.datum_b = cmp.op == SCMP_CMP_EQ ? 0 : value;
+        return cmp;
+    }
+    scmp_arg_cmp operator!=(scmp_datum_t value) const
+    {
+        scmp_arg_cmp cmp{};
+        cmp.arg = index;
+        cmp.op = SCMP_CMP_NE;
+        cmp.datum_a = value;
         return cmp;
     }
     Arg operator&(scmp_datum_t bits) const { return {index, bits}; }
@@ -99,7 +107,10 @@ void addRules(Policy& p, int socketFd)
     // No open, socket or connect: a path or an address reaches nothing.
     p.allow({SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(preadv), SCMP_SYS(write),
              SCMP_SYS(pwrite64), SCMP_SYS(writev), SCMP_SYS(lseek), SCMP_SYS(fstat), SCMP_SYS(close),
-             SCMP_SYS(ftruncate), SCMP_SYS(memfd_create)});
+             SCMP_SYS(ftruncate)});
+    // No memfd_create: the pixels go into the memfd the window handed over
+    // with the request, so all the shared memory the process can fill is
+    // what the window gave it.
     // The C library's fstat is fstatat(fd, "", AT_EMPTY_PATH), and the filter
     // cannot read the path: trapped, and carried out as fstat when it names no
     // path (statWithoutPath). Qt falls back to fstat when statx is missing.
@@ -126,14 +137,17 @@ void addRules(Policy& p, int socketFd)
     p.allow(SCMP_SYS(prctl), {Arg{0} == PR_SET_NAME});
     p.allow(SCMP_SYS(prctl), {Arg{0} == PR_GET_NAME});
 
-    // Signals only to this process (abort, sanitizer reports).
-    p.allow({SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack)});
+    // Signals only to this process (abort, sanitizer reports). SIGXCPU, which
+    // ends a picture past its processor time, keeps its default action.
+    p.allow(SCMP_SYS(rt_sigaction), {Arg{0} != SIGXCPU});
+    p.allow({SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack)});
     p.allow(SCMP_SYS(tgkill), {Arg{0} == self});
 
-    // Limits: its own only (the next picture's processor time), never another process's.
+    // Limits: read, its own only; never set (the window sets each picture's
+    // processor time), never another process's.
     p.allow({SCMP_SYS(getrlimit)});
-    p.allow(SCMP_SYS(prlimit64), {Arg{0} == 0});
-    p.allow(SCMP_SYS(prlimit64), {Arg{0} == self});
+    p.allow(SCMP_SYS(prlimit64), {Arg{0} == 0, Arg{2} == 0});
+    p.allow(SCMP_SYS(prlimit64), {Arg{0} == self, Arg{2} == 0});
 
     // Time and the rest of the C runtime.
     p.allow({SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(nanosleep),

@@ -1,10 +1,10 @@
 // quelmaro-decoder: decodes pictures for the window, in a process of its own
 // that can touch nothing but the descriptors it is handed. Started by the
 // window with its end of a Unix socket as descriptor 3.
-#include "decoder/lockdown.h"
-#include "decoder/namespaces.h"
+#include "decoder/process/lockdown.h"
+#include "decoder/process/namespaces.h"
 #include "decoder/preload_decoders.h"
-#include "decoder/serve.h"
+#include "decoder/process/serve.h"
 #include "decoder_protocol/messages.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "decoder/namespaces.h"
+#include "decoder/process/namespaces.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "decoder/declared_size.h"
+#include "decoder/process/declared_size.h"
 
 namespace qm {
 
