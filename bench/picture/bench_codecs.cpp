@@ -70,21 +70,9 @@
 namespace {
 
 using qm::bench::ms;
+using qm::bench::pairedRatio;
 
 const QSize kPreviewBox(393, 281);
-
-// The median of first / second over pairs run in turns, so that drift of the
-// machine's speed reaches both alike.
-double pairedRatio(int runs, const std::function<void()>& first, const std::function<void()>& second)
-{
-    std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i) {
-        const double a = ms(first);
-        ratios.push_back(a / ms(second));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
-}
 
 [[noreturn]] void fail(const char* what) { throw qm::Failure(qm::kErrInvalidPicture, QString::fromLatin1(what)); }
 

@@ -34,6 +34,7 @@
 namespace {
 
 using qm::bench::ms;
+using qm::bench::pairedRatio;
 
 const QSize kPreviewBox(393, 281);
 
@@ -146,17 +147,6 @@ void decodeWithLibpng(const QByteArray& path)
     for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) png_read_row(png, row.data(), nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-}
-
-double pairedRatio(int runs, const std::function<void()>& first, const std::function<void()>& second)
-{
-    std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i) {
-        const double a = ms(first);
-        ratios.push_back(a / ms(second));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
 }
 
 // Counts from a running decoder process (a tiny picture started it), so what

@@ -23,4 +23,17 @@ inline double ms(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The median of first / second over pairs run in turns, so that drift of the
+// machine's speed reaches both alike.
+inline double pairedRatio(int runs, const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        const double a = ms(first);
+        ratios.push_back(a / ms(second));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 }  // namespace qm::bench
