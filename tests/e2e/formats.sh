@@ -46,12 +46,6 @@ start_quelmaro "C=$work/c"
 show_all_files
 keys Home
 
-# Quadrants of the stretched picture: red, green / blue, yellow.
-quadrant_colours() {
-  [ "$(notice_lines)" = 0 ] &&
-    near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
-    near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
-}
 expected=("A_phone.heic:HEIF image" "B_phone.avif:AVIF image" "C_web.jxl:JPEG XL image" "D_game.tga:TGA image"
           "E_camera.dng:Adobe DNG negative")
 for i in "${!expected[@]}"; do

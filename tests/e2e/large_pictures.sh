@@ -17,12 +17,6 @@ start_quelmaro "C=$work/c"
 show_all_files
 keys Home
 
-# Quadrants of the stretched picture: red, green / blue, yellow.
-quadrant_colours() {
-  [ "$(notice_lines)" = 0 ] &&
-    near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
-    near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
-}
 names=(A_panorama.png B_map.tif C_scan.tif D_export.png)
 for i in "${!names[@]}"; do
   ((i == 0)) || keys Down

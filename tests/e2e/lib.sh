@@ -233,6 +233,13 @@ notice_lines() {
   preview_area -fx 'r > 0.3 && r < 0.7 && g < 0.2 && b < 0.2' -scale '1x!' -depth 8 txt:- |
     awk -F'[(,)]' 'NR > 1 && $3 + 0 > 2 { if (!bands || $2 - last > 4) bands++; last = $2 + 0 } END { print bands + 0 }'
 }
+
+# The preview shows, with no notice, a picture of four quadrants: red, green / blue, yellow.
+quadrant_colours() {
+  [ "$(notice_lines)" = 0 ] &&
+    near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
+    near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
+}
 # Share of the preview area in the window's background colour.
 blank_share() {
   preview_area -fuzz 4% -fill black -opaque '#ffc0ff' -fill white +opaque black -format "%[fx:1-mean]" info:

@@ -20,12 +20,6 @@ shot
 printf 'secret' | xclip -selection clipboard
 [ "$(clipboard)" = secret ] || fail "could not put text on the clipboard"
 keys Tab Tab Home
-# Quadrants of the stretched picture: red, green / blue, yellow.
-quadrant_colours() {
-  [ "$(notice_lines)" = 0 ] &&
-    near "$(pixel 338 102)" 255,0,0 && near "$(pixel 535 102)" 0,255,0 &&
-    near "$(pixel 338 243)" 0,0,255 && near "$(pixel 535 243)" 255,255,0
-}
 eventually quadrant_colours || fail "the picture's colours are not in the preview"
 keep_shot screenshot
 [ -z "$(clipboard)" ] || fail "the preview left the clipboard holding: $(clipboard)"
