@@ -132,11 +132,12 @@ listing)
   ;;
 
 nas)
-  # A NAS over Wi-Fi: 10 ms per lookup, 200 ms per listing, every lookup
-  # reaching the drive (no kernel cache). With types, the listing says every
+  # A NAS over Wi-Fi: 10 ms per lookup, 200 ms per listing, the kernel
+  # keeping what a lookup said for 0.2 s only (a stat that looks up and then
+  # reads the attributes counts once; a later one reaches the drive). With types, the listing says every
   # entry is a file; without them the entries need lookups, which this
   # kernel serves one at a time within a folder, so that folder is smaller.
-  drive_up '{"cache": 0, "entries": [
+  drive_up '{"cache": 0.2, "entries": [
     {"path": "nas", "list_delay": 0.2, "lookup_delay": 0.01},
     {"path": "nas/foto_%04d.jpg", "count": 2000, "text": "x"},
     {"path": "sin_tipo", "list_delay": 0.2, "lookup_delay": 0.01, "types": false},

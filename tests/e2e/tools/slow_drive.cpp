@@ -5,7 +5,7 @@
 //
 // Mounts read-only at MOUNTPOINT and serves there until it is killed (kill it,
 // then `umount -l MOUNTPOINT`: a killed drive fails every call still waiting on
-// it). Exits 77, saying why, where it cannot mount (not root, no /dev/fuse).
+// it). A call that waits ends early only when its caller is being killed. Exits 77, saying why, where it cannot mount (not root, no /dev/fuse).
 // libfuse3, not Debian's python3-fuse: that one is built on libfuse2, which
 // never asks the kernel for parallel directory operations. Even so, the kernel
 // here (7.x) serves the first lookups of names in one folder one after another;
@@ -50,7 +50,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -72,9 +74,35 @@ double monotonicSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-void waitSeconds(double seconds)
+// Whether the thread that made the call being served is being killed (SIGKILL
+// pending, as every thread of a process that exits has) or is gone.
+bool callerKilled()
 {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const std::string status = "/proc/" + std::to_string(fuse_get_context()->pid) + "/status";
+    FILE* f = std::fopen(status.c_str(), "r");
+    if (f == nullptr) return true;
+    char line[256];
+    bool killed = false;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "SigPnd:", 7) == 0 || std::strncmp(line, "ShdPnd:", 7) == 0)
+            killed = killed || (std::strtoull(line + 7, nullptr, 16) & (1ULL << (SIGKILL - 1))) != 0;
+    }
+    std::fclose(f);
+    return killed;
+}
+
+// Waits as the call's delay or stall; false when the caller was killed
+// meanwhile. Like a hard network mount, other signals do not end the wait,
+// but a killed process is let go, so it can end. Looked at without waiting for
+// the kernel's interrupt, which reads ahead of the caller never get.
+bool waitSeconds(double seconds)
+{
+    const double until = monotonicSeconds() + seconds;
+    for (double left = seconds; left > 0; left = until - monotonicSeconds()) {
+        if (callerKilled()) return false;
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.02)));
+    }
+    return true;
 }
 
 struct Node {
@@ -258,10 +286,11 @@ void* init(fuse_conn_info* conn, fuse_config* config)
 int getattr(const char* path, struct stat* st, fuse_file_info*)
 {
     drive->counts->add("lookups", path);
-    waitSeconds(drive->stalled);
+    if (!waitSeconds(drive->stalled)) return -EINTR;
     const Node* node = drive->find(path);
     if (node == nullptr) return -ENOENT;
-    if (std::strcmp(path, "/") != 0) waitSeconds(drive->find(parentOf(path))->lookupDelay + node->lookupStall);
+    if (std::strcmp(path, "/") != 0 && !waitSeconds(drive->find(parentOf(path))->lookupDelay + node->lookupStall))
+        return -EINTR;
     *st = {};
     st->st_mode = node->folder ? S_IFDIR | 0755 : S_IFREG | 0644;
     st->st_nlink = node->folder ? 2 : 1;
@@ -273,7 +302,7 @@ int getattr(const char* path, struct stat* st, fuse_file_info*)
 int statfs(const char*, struct statvfs* st)
 {
     drive->counts->add("statfs", "/");
-    waitSeconds(drive->stalled);
+    if (!waitSeconds(drive->stalled)) return -EINTR;
     *st = {};
     st->f_bsize = st->f_frsize = 4096;
     st->f_blocks = 1 << 20;
@@ -288,12 +317,12 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 {
     drive->counts->add("listings", path);
     drive->counts->add("listing", path);
-    waitSeconds(drive->stalled);
     int result = 0;
     if (const Node* node = drive->find(path); node == nullptr || !node->folder) {
         result = -ENOTDIR;
+    } else if (!waitSeconds(drive->stalled + node->listDelay)) {
+        result = -EINTR;
     } else {
-        waitSeconds(node->listDelay);
         struct stat type {};
         const struct stat* given = node->types ? &type : nullptr;
         type.st_mode = S_IFDIR;
@@ -311,7 +340,7 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 int open(const char* path, fuse_file_info* fi)
 {
     drive->counts->add("opens", path);
-    waitSeconds(drive->stalled);
+    if (!waitSeconds(drive->stalled)) return -EINTR;
     const Node* node = drive->find(path);
     if (node == nullptr) return -ENOENT;
     if (node->folder) return -EISDIR;
@@ -321,13 +350,13 @@ int open(const char* path, fuse_file_info* fi)
 int read(const char* path, char* into, size_t size, off_t offset, fuse_file_info*)
 {
     drive->counts->add("reads", path);
-    waitSeconds(drive->stalled);
+    if (!waitSeconds(drive->stalled)) return -EINTR;
     Node* node = drive->find(path);
     if (node == nullptr) return -ENOENT;
     const QByteArray& data = *node->data;
     const size_t n = offset >= data.size() ? 0 : std::min(size, size_t(data.size() - offset));
     std::memcpy(into, data.constData() + offset, n);
-    waitSeconds(node->readStall);
+    if (!waitSeconds(node->readStall)) return -EINTR;
     if (node->rate > 0) {
         double until = 0;
         {
@@ -335,7 +364,7 @@ int read(const char* path, char* into, size_t size, off_t offset, fuse_file_info
             node->linkFree = std::max(node->linkFree, monotonicSeconds()) + double(n) / node->rate;
             until = node->linkFree;
         }
-        waitSeconds(until - monotonicSeconds());
+        if (!waitSeconds(until - monotonicSeconds())) return -EINTR;
     }
     drive->counts->add("bytes", path, long(n));
     return int(n);
