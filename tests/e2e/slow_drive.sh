@@ -176,7 +176,7 @@ lookup)
   keys End
   [ "$(shown_name)" = C_foto.jpg ] || fail "the stalled file's neighbours are not listed"
   close_quelmaro
-  echo "e2e $case_name: the pings answered while a lookup stalled"
+  echo "e2e $case_name: the pings answered while a lookup stalled ($(count lookups /raro/b_atasco.jpg) lookups of it)"
   ;;
 
 trickle)
