@@ -162,6 +162,10 @@ nas)
   ;;
 
 lookup)
+  # Without types in the listing every entry is looked up. This kernel serves
+  # the first lookups of names in one folder one at a time, so the names after
+  # the stalled one wait behind it whatever the program does: the window must
+  # answer meanwhile, and the whole folder be listed once the stall is over.
   stall=8
   drive_up '{"entries": [
     {"path": "raro", "types": false},
@@ -172,11 +176,17 @@ lookup)
   ping_start $((stall + 2))
   wait_until '[ "$(count lookups /raro/b_atasco.jpg)" -ge 1 ]' || fail "the stalling file was never looked up"
   ping_done "a lookup stalled for $stall s"
+  # Every later lookup of the stalled file stalls again: choosing its
+  # neighbour must not wait for them.
   focus_list
+  began=$SECONDS
+  ping_start 20
   keys End
-  [ "$(shown_name)" = C_foto.jpg ] || fail "the stalled file's neighbours are not listed"
+  patience=60 wait_until '[ "$(shown_name)" = C_foto.jpg ]' || fail "the stalled file's last neighbour is not shown"
+  echo "the last entry's properties after $((SECONDS - began)) s; $(count lookups /raro/b_atasco.jpg) lookups of the stalled file"
+  ping_done "the last entry chosen"
   close_quelmaro
-  echo "e2e $case_name: the pings answered while a lookup stalled ($(count lookups /raro/b_atasco.jpg) lookups of it)"
+  echo "e2e $case_name: the pings answered while a lookup stalled, its neighbours listed and shown"
   ;;
 
 trickle)
