@@ -5,7 +5,8 @@
 //
 // Mounts read-only at MOUNTPOINT and serves there until it is killed (kill it,
 // then `umount -l MOUNTPOINT`: a killed drive fails every call still waiting on
-// it). A call that waits ends early only when its caller is being killed. Exits 77, saying why, where it cannot mount (not root, no /dev/fuse).
+// it). A call that waits ends early only when its caller is being killed or
+// traced (a leak checker at exit), failing with EINTR. Exits 77, saying why, where it cannot mount (not root, no /dev/fuse).
 // libfuse3, not Debian's python3-fuse: that one is built on libfuse2, which
 // never asks the kernel for parallel directory operations. Even so, the kernel
 // here (7.x) serves the first lookups of names in one folder one after another;
@@ -54,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -74,12 +76,30 @@ double monotonicSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Whether the thread that made the call being served is being killed (SIGKILL
-// pending, as every thread of a process that exits has) or is gone.
-bool callerKilled()
+// A number field ("Tgid:", "TracerPid:") of a task's /proc status, or -1.
+long statusField(const std::string& status, const char* field)
 {
-    const std::string status = "/proc/" + std::to_string(fuse_get_context()->pid) + "/status";
     FILE* f = std::fopen(status.c_str(), "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    long value = -1;
+    const size_t length = std::strlen(field);
+    while (value < 0 && std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, field, length) == 0) value = std::strtol(line + length, nullptr, 10);
+    }
+    std::fclose(f);
+    return value;
+}
+
+// Whether the thread that made the call being served is to be let go: it is
+// being killed (SIGKILL pending, as every thread of a process that exits has),
+// it is gone, or a tracer holds one of its process's threads (the sanitizers'
+// leak check stops every thread at the process's exit, one after another, and
+// waits for each: also for one waiting on a page this call is to fill).
+bool callerLetGo()
+{
+    const std::string task = "/proc/" + std::to_string(fuse_get_context()->pid);
+    FILE* f = std::fopen((task + "/status").c_str(), "r");
     if (f == nullptr) return true;
     char line[256];
     bool killed = false;
@@ -88,18 +108,28 @@ bool callerKilled()
             killed = killed || (std::strtoull(line + 7, nullptr, 16) & (1ULL << (SIGKILL - 1))) != 0;
     }
     std::fclose(f);
-    return killed;
+    if (killed) return true;
+    const std::string tasks = "/proc/" + std::to_string(statusField(task + "/status", "Tgid:")) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr) return true;
+    bool traced = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.')
+            traced = traced || statusField(tasks + '/' + entry->d_name + "/status", "TracerPid:") > 0;
+    }
+    closedir(folder);
+    return traced;
 }
 
-// Waits as the call's delay or stall; false when the caller was killed
-// meanwhile. Like a hard network mount, other signals do not end the wait,
-// but a killed process is let go, so it can end. Looked at without waiting for
+// Waits as the call's delay or stall; false when the caller is let go
+// meanwhile. Like a hard network mount, signals do not end the wait, but a
+// killed process is let go, so it can end. Looked at without waiting for
 // the kernel's interrupt, which reads ahead of the caller never get.
 bool waitSeconds(double seconds)
 {
     const double until = monotonicSeconds() + seconds;
     for (double left = seconds; left > 0; left = until - monotonicSeconds()) {
-        if (callerKilled()) return false;
+        if (callerLetGo()) return false;
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.02)));
     }
     return true;
