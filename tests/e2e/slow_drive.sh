@@ -180,7 +180,7 @@ lookup)
   # neighbour must not wait for them.
   focus_list
   began=$SECONDS
-  ping_start 20
+  ping_start 6
   keys End
   patience=60 wait_until '[ "$(shown_name)" = C_foto.jpg ]' || fail "the stalled file's last neighbour is not shown"
   echo "the last entry's properties after $((SECONDS - began)) s; $(count lookups /raro/b_atasco.jpg) lookups of the stalled file"

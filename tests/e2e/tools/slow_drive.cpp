@@ -37,8 +37,9 @@
 //   lookups   lookups and attribute reads     statfs   free-space queries
 //   opens     opens of a file                 reads    reads of a file
 //   bytes     bytes read
-// and "first KIND SECONDS PATH": when the first of KIND reached PATH, on the
-// CLOCK_MONOTONIC clock, which every process shares (python's time.monotonic).
+// and "first KIND SECONDS PATH" and "last KIND SECONDS PATH": when the first and
+// the last call of KIND reached PATH, on the CLOCK_MONOTONIC clock, which every
+// process shares (python's time.monotonic).
 #define FUSE_USE_VERSION 312
 #include <fuse3/fuse.h>
 
@@ -154,7 +155,9 @@ public:
         {
             const std::lock_guard lock(mutex_);
             counts_[{kind, path}] += n;
-            first_.try_emplace({kind, path}, monotonicSeconds());
+            const double now = monotonicSeconds();
+            first_.try_emplace({kind, path}, now);
+            last_[{kind, path}] = now;
             dirty_ = true;
         }
         wake_.notify_one();
@@ -167,9 +170,11 @@ public:
             const std::lock_guard lock(mutex_);
             for (const auto& [key, n] : counts_) text += key.first + ' ' + std::to_string(n) + ' ' + key.second + '\n';
             char seconds[32];
-            for (const auto& [key, t] : first_) {
-                std::snprintf(seconds, sizeof seconds, "%.6f", t);
-                text += "first " + key.first + ' ' + seconds + ' ' + key.second + '\n';
+            for (const auto& [name, stamps] : {std::pair{"first ", &first_}, std::pair{"last ", &last_}}) {
+                for (const auto& [key, t] : *stamps) {
+                    std::snprintf(seconds, sizeof seconds, "%.6f", t);
+                    text += name + key.first + ' ' + seconds + ' ' + key.second + '\n';
+                }
             }
             dirty_ = false;
         }
@@ -199,7 +204,7 @@ private:
     std::condition_variable wake_;
     bool dirty_ = false;
     std::map<std::pair<std::string, std::string>, long> counts_;
-    std::map<std::pair<std::string, std::string>, double> first_;
+    std::map<std::pair<std::string, std::string>, double> first_, last_;
 };
 
 struct Drive {
