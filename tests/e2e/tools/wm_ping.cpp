@@ -1,7 +1,7 @@
 // Sends _NET_WM_PING to a window every 100 ms for a while, as a window manager
 // does, and reports the slowest answer in milliseconds. Exits 1 when a ping
-// went unanswered for longer than a second: the window was frozen.
-//   wm_ping WINDOW-ID SECONDS
+// went unanswered for longer than a second (or LIMIT-MS): the window was frozen.
+//   wm_ping WINDOW-ID SECONDS [LIMIT-MS]
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -30,12 +30,13 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID SECONDS\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s WINDOW-ID SECONDS [LIMIT-MS]\n", argv[0]);
         return 2;
     }
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
     const double seconds = std::atof(argv[2]);
+    const double limitMs = argc == 4 ? std::atof(argv[3]) : 1000;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) return 2;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
             std::free(event);
         }
         for (const auto& [sent, when] : waiting) {
-            if (msSince(when) > 1000) {
-                std::printf("unanswered for over 1000 ms (ping %u)\n", sent);
+            if (msSince(when) > limitMs) {
+                std::printf("unanswered for over %.0f ms (ping %u)\n", limitMs, sent);
                 return 1;
             }
         }
