@@ -112,7 +112,7 @@ QByteArray byEncoder(const QString& tool, const QString& suffix, QStringList opt
     QFile png(in);
     if (!png.open(QIODevice::WriteOnly) || png.write(source) <= 0) return {};
     png.close();
-    QStringList arguments = options;
+    QStringList arguments = std::move(options);
     if (tool == QLatin1String("heif-enc")) arguments << QStringLiteral("-o") << out << in;
     else if (tool == QLatin1String("cwebp")) arguments << in << QStringLiteral("-o") << out;
     else arguments << in << out;

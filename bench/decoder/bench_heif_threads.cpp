@@ -22,8 +22,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
+#include <new>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -56,7 +58,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto real = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
     ++created;
-    return real(thread, attributes, counted, new Start{routine, argument});
+    auto* start = new (std::nothrow) Start{routine, argument};
+    return start == nullptr ? EAGAIN : real(thread, attributes, counted, start);
 }
 
 namespace {
@@ -95,6 +98,7 @@ void measure(const char* name, const QString& path)
     preview(bytes);
     const int threads = created, most = mostAlive - before;
     std::vector<double> times;
+    times.reserve(5);
     for (int i = 0; i < 5; ++i) times.push_back(qm::bench::ms([&] { preview(bytes); }));
     std::printf("figure heif_threads_%s_ms %.1f\n", name, qm::bench::median(times));
     std::printf("figure heif_threads_%s_created %d\n", name, threads);

@@ -33,7 +33,6 @@
 
 namespace {
 
-using qm::bench::ms;
 using qm::bench::pairedRatio;
 
 const QSize kPreviewBox(393, 281);

@@ -44,7 +44,7 @@ int allocatePicture(Dav1dPicture* picture, void*)
     if ((lumaStride & 1023) == 0) lumaStride += DAV1D_PICTURE_ALIGNMENT;
     if (chroma && (chromaStride & 1023) == 0) chromaStride += DAV1D_PICTURE_ALIGNMENT;
     const auto block = [](size_t bytes) {
-        const size_t padded = (bytes + 2 * DAV1D_PICTURE_ALIGNMENT - 1) / DAV1D_PICTURE_ALIGNMENT * DAV1D_PICTURE_ALIGNMENT;
+        const size_t padded = (bytes + size_t(2) * DAV1D_PICTURE_ALIGNMENT - 1) / DAV1D_PICTURE_ALIGNMENT * DAV1D_PICTURE_ALIGNMENT;
         return std::aligned_alloc(DAV1D_PICTURE_ALIGNMENT, padded);
     };
     auto* blocks = new PictureBlocks;

@@ -141,7 +141,7 @@ void FolderRead::read()
             if (!unknown.empty()) {
                 automaticPending_ += unknown.size();
                 lock.unlock();
-                queueLookups(std::move(unknown), true);
+                queueLookups(unknown, true);
                 unknown.clear();
                 lock.lock();
             }
@@ -160,10 +160,10 @@ void FolderRead::lookUp(const std::vector<Entry*>& entries)
         int expected = Entry::NotLooked;
         if (entry->state.compare_exchange_strong(expected, Entry::Asked)) asked.push_back(entry);
     }
-    if (!asked.empty()) queueLookups(std::move(asked), false);
+    if (!asked.empty()) queueLookups(asked, false);
 }
 
-void FolderRead::queueLookups(std::vector<Entry*> entries, bool automatic)
+void FolderRead::queueLookups(const std::vector<Entry*>& entries, bool automatic)
 {
     int start = 0;
     {

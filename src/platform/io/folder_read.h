@@ -67,7 +67,7 @@ private:
     explicit FolderRead(QByteArray posixFolder);
     void start();
     void read();                   // on an I/O thread
-    void queueLookups(std::vector<Entry*> entries, bool automatic);
+    void queueLookups(const std::vector<Entry*>& entries, bool automatic);
     void lookOne(Entry* entry, bool automatic);  // on an I/O thread
     void changed(std::unique_lock<std::mutex>& lock);  // under the lock; may release it
 

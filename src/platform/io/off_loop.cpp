@@ -1,6 +1,7 @@
 #include "platform/io/off_loop.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>

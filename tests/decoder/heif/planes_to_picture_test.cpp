@@ -33,9 +33,9 @@ void fill(heif_image* image, heif_channel channel, int width, int height, int bi
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (bits > 8)
-                reinterpret_cast<uint16_t*>(data + y * stride)[x] = uint16_t(sample(x, y));
+                reinterpret_cast<uint16_t*>(data + ptrdiff_t(y) * stride)[x] = uint16_t(sample(x, y));
             else
-                data[y * stride + x] = uint8_t(sample(x, y));
+                data[ptrdiff_t(y) * stride + x] = uint8_t(sample(x, y));
         }
     }
 }
@@ -150,8 +150,8 @@ TEST(PlanesToPicture, AlphaAndGreyKeepTheirLevels)
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->format(), c.format);
         const QRgb pixel = picture->pixel(3, 1);
-        EXPECT_NEAR(qAlpha(pixel), c.alpha * 255 / ((1 << c.bits) - 1), 1);
-        EXPECT_NEAR(qRed(pixel), grey * 255 / ((1 << c.bits) - 1), 1);
+        EXPECT_NEAR(qAlpha(pixel), c.alpha * 255.0 / ((1 << c.bits) - 1), 1);
+        EXPECT_NEAR(qRed(pixel), grey * 255.0 / ((1 << c.bits) - 1), 1);
         EXPECT_EQ(qRed(pixel), qBlue(pixel));
     }
 }

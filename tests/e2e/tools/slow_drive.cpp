@@ -254,7 +254,7 @@ bool load(const char* specPath)
     drive->stalled = spec.value(QStringLiteral("stalled")).toDouble(0);
     drive->cache = spec.value(QStringLiteral("cache")).toDouble(1);
     std::map<QString, std::shared_ptr<const QByteArray>> sources;  // one read per source
-    for (const QJsonValue& value : spec.value(QStringLiteral("entries")).toArray()) {
+    for (const auto& value : spec.value(QStringLiteral("entries")).toArray()) {
         const QJsonObject entry = value.toObject();
         const QString from = entry.value(QStringLiteral("from")).toString();
         std::shared_ptr<const QByteArray> data;
