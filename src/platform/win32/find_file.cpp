@@ -150,6 +150,8 @@ bool next(Search& search, WIN32_FIND_DATAA* record)
         }
     }
     for (;;) {
+        // Taken before looking: whatever ends after this wakes the wait below.
+        const uint64_t version = search.read->version();
         Entry* entry = takeLooked(search);
         if (entry == nullptr && !search.settled.empty()) {
             entry = search.settled.front();
@@ -159,7 +161,6 @@ bool next(Search& search, WIN32_FIND_DATAA* record)
             fill(record, search, *entry);
             return true;
         }
-        const uint64_t version = search.read->version();
         if (takeFresh(search)) continue;
         if (search.read->complete() && search.asked.empty()) return false;
         // The window goes on meanwhile: the user's next move overtakes this search.
