@@ -256,7 +256,8 @@ start_session_bus() {
   "${as_user[@]}" env HOME="$work/home" dbus-daemon --session --nofork --nopidfile \
     --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
   bus=$!
-  trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
+  # The bus ends with its SIGTERM status, which is no verdict on the case.
+  trap 'cleanup; kill "$bus" 2>/dev/null && wait "$bus" 2>/dev/null || true' EXIT
   wait_until '[ -S "$work/run/bus" ]' || fail "no session bus: $(cat "$work/bus.log")"
   cp "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$work/bin/"
 }

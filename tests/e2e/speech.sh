@@ -34,7 +34,7 @@ log="$work/home/orca.log"
 "${as_user[@]}" env HOME="$work/home" PYTHONPATH="$work/py" \
   orca -d speech -d braille -d braille-monitor --debug-file="$log" >"$work/orca.out" 2>&1 &
 orca=$!
-trap 'cleanup; kill -9 "$orca" 2>/dev/null; kill "$bus" 2>/dev/null && wait "$bus"' EXIT
+trap 'cleanup; kill -9 "$orca" 2>/dev/null || true; kill "$bus" 2>/dev/null && wait "$bus" 2>/dev/null || true' EXIT
 
 said() { { grep -o "SPEECH OUTPUT: '[^']*'" "$log" 2>/dev/null || true; } | sed "s/^SPEECH OUTPUT: '//; s/'\$//"; }
 heard() { saw=$(said | tail -n +"$from"); grep -qxF -- "$1" <<<"$saw"; }
