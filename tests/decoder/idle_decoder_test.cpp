@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 namespace qm::test {
 namespace {
 
@@ -33,6 +37,20 @@ bool eventually(const std::function<bool()>& done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Drops the file's pages from memory; false when they stay (a memory file system).
+bool outOfMemory(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    char byte = 0;
+    iovec into{&byte, 1};
+    const bool dropped = ::preadv2(fd, &into, 1, 0, RWF_NOWAIT) != 1;
+    ::close(fd);
+    return dropped;
 }
 
 struct Lingering {
@@ -58,6 +76,10 @@ TEST_P(IdleDecoder, OneThatKeepsWorkingOrHoldingIsEndedAndTheNextPictureGetsAFre
     lingering += QByteArray(std::max<qsizetype>(0, c.padding - lingering.size()), ' ');
     dir.add("linger.qmh", lingering);
     dir.add("next.qmh", hostile("paint 0 0 255 0"));
+    // A picture in memory already is handed over as its own file; one that is
+    // not comes in a memory file, which a lingering mapping would hold.
+    if (c.padding > 0 && !outOfMemory(dir.path("linger.qmh")))
+        GTEST_SKIP() << "this file system keeps the picture in memory";
     CapturedStandardError captured(dir.path("stderr"));
 
     const LoadOutcome first = loadFile(dir.path("linger.qmh"));

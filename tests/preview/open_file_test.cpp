@@ -37,10 +37,14 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        QFile log(QFile::decodeName(tools_.path("opened")));
-        while (!log.exists() && clock.elapsed() < 5000) QThread::msleep(20);
-        log.open(QIODevice::ReadOnly);
-        return log.readAll();
+        // The shell makes the file before printf writes to it: wait for a whole line.
+        QByteArray said;
+        for (;;) {
+            QFile log(QFile::decodeName(tools_.path("opened")));
+            if (log.open(QIODevice::ReadOnly)) said = log.readAll();
+            if (said.endsWith('\n') || clock.elapsed() >= 5000) return said;
+            QThread::msleep(20);
+        }
     }
 
     Sandbox tools_;

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
+
 
 namespace qm {
 
@@ -41,6 +43,25 @@ bool copyAll(int from, int to, off_t size)
         if (sent <= 0) return false;  // cut short meanwhile, or unreadable
     }
     return true;
+}
+
+// Whether the file's pages are in memory already, by reads that never wait
+// (RWF_NOWAIT) of one byte every 16 pages and of the last: then the decoder
+// finds the bytes at hand through the file itself, and copying them would only
+// cost time. (mincore cannot tell: for a file the user may not write it calls
+// every page resident.) A file system that cannot read without waiting (FUSE)
+// is copied.
+bool atHand(int fd, off_t size)
+{
+    constexpr off_t kStride = off_t(16) << 12;
+    const auto resident = [fd](off_t at) {
+        char byte = 0;
+        iovec into{&byte, 1};
+        return ::preadv2(fd, &into, 1, at, RWF_NOWAIT) == 1;
+    };
+    for (off_t at = 0; at < size; at += kStride)
+        if (!resident(at)) return false;
+    return size == 0 || resident(size - 1);
 }
 
 bool readThrough(int fd)
@@ -77,6 +98,7 @@ std::shared_ptr<OpenFile> openRegularFile(const QByteArray& posixPath)
 
 void readWhole(OpenFile& file)
 {
+    if (atHand(file.fd, file.st.st_size)) return;
     if (file.st.st_size > kCopiedUpTo) {
         if (!readThrough(file.fd)) file.failure = kErrInvalidPicture;
         return;

@@ -25,9 +25,10 @@ struct OpenFile {
 // Opens posixPath without blocking on a FIFO and checks that it is a regular file.
 std::shared_ptr<OpenFile> openRegularFile(const QByteArray& posixPath);
 
-// Replaces file's descriptor with a sealed memory file holding its bytes (a
-// very large file is read through once instead, so the decoder finds it at
-// hand, and keeps its own descriptor); failure 481 when a read fails.
+// Has the file's bytes at hand for the decoder: a file whose pages are all in
+// memory already is left as it is; any other has its descriptor replaced with
+// a sealed memory file holding its bytes (a very large one is read through
+// once instead, and keeps its own descriptor). Failure 481 when a read fails.
 void readWhole(OpenFile& file);
 
 }  // namespace qm
