@@ -155,9 +155,9 @@ bool rowPictures(const Save& save)
         {"rgb8", 2, 8, false}, {"rgba16_interlaced", 6, 16, true}, {"grey1", 0, 1, false}, {"grey_alpha8", 4, 8, true},
         {"palette4", 3, 4, false}};
     for (const auto& [name, type, bits, interlaced] : pngs) {
-        PngSpec spec({kWidth, kHeight}, type, bits, interlaced);
-        spec.transparentKey = type == 3;
-        ok &= save(QStringLiteral("rows_%1.png").arg(QLatin1String(name)), writePng(spec, pixel));
+        PngLayout layout({kWidth, kHeight}, type, bits, interlaced);
+        layout.transparentKey = type == 3;
+        ok &= save(QStringLiteral("rows_%1.png").arg(QLatin1String(name)), writePng(layout, pixel));
     }
     struct Tiff {
         const char* name;
@@ -168,17 +168,17 @@ bool rowPictures(const Save& save)
     const Tiff tiffs[] = {{"rgb8_strips", 2, 8, 0, {}, 8}, {"rgba16_tiles", 2, 16, 2, {16, 16}, 5},
                           {"white_is_zero1", 0, 1, 0, {}, 1}, {"palette8", 3, 8, 0, {}, 1}, {"grey16_tiles", 1, 16, 1, {16, 16}, 8}};
     for (const Tiff& t : tiffs) {
-        TiffSpec spec;
-        spec.size = QSize(kWidth, kHeight);
-        spec.photometric = t.photometric;
-        spec.bits = t.bits;
-        spec.extra = t.extra;
-        spec.tile = t.tile;
-        spec.compression = t.compression;
-        spec.rowsPerStrip = 3;
-        ok &= save(QStringLiteral("rows_%1.tiff").arg(QLatin1String(t.name)), writeTiff(spec, pixel));
+        TiffLayout layout;
+        layout.size = QSize(kWidth, kHeight);
+        layout.photometric = t.photometric;
+        layout.bits = t.bits;
+        layout.extra = t.extra;
+        layout.tile = t.tile;
+        layout.compression = t.compression;
+        layout.rowsPerStrip = 3;
+        ok &= save(QStringLiteral("rows_%1.tiff").arg(QLatin1String(t.name)), writeTiff(layout, pixel));
     }
-    TiffSpec pyramid;
+    TiffLayout pyramid;
     pyramid.size = QSize(kWidth * 4, kHeight * 4);
     pyramid.tile = QSize(16, 16);
     pyramid.reduced = {{kWidth * 2, kHeight * 2}, {kWidth, kHeight}};

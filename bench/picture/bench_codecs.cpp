@@ -32,7 +32,7 @@
 // it is the child process of the peak figure.
 #include "../support/bench_main.h"
 #include "../support/child_figure.h"
-#include "../support/fresh_file.h"
+#include "../support/preview_load.h"
 #include "../support/process_memory.h"
 #include "../support/timing.h"
 #include "decoder/dng_bytes.h"
@@ -72,16 +72,9 @@ namespace {
 using qm::bench::ms;
 using qm::bench::pairedRatio;
 
-const QSize kPreviewBox(393, 281);
-
-[[noreturn]] void fail(const char* what) { throw qm::Failure(qm::kErrInvalidPicture, QString::fromLatin1(what)); }
-
-void preview(const QByteArray& path)
-{
-    qm::SetPictureTargetSize(kPreviewBox);
-    qm::bench::freshen(path);  // decoded, not taken from the cache
-    if (qm::LoadPictureFile(path).isEmpty()) fail("empty picture");
-}
+using qm::bench::fail;
+using qm::bench::kPreviewBox;
+using qm::bench::preview;
 
 QByteArray contents(const QByteArray& path)
 {

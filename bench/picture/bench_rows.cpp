@@ -13,7 +13,7 @@
 // Run with --peak <file> <tiny> it is the child process of a peak figure.
 #include "../support/bench_main.h"
 #include "../support/child_figure.h"
-#include "../support/fresh_file.h"
+#include "../support/preview_load.h"
 #include "../support/process_memory.h"
 #include "../support/timing.h"
 #include "platform/core/failure.h"
@@ -35,16 +35,9 @@ namespace {
 
 using qm::bench::pairedRatio;
 
-const QSize kPreviewBox(393, 281);
-
-[[noreturn]] void fail(const char* what) { throw qm::Failure(qm::kErrInvalidPicture, QString::fromLatin1(what)); }
-
-void preview(const QByteArray& path)
-{
-    qm::SetPictureTargetSize(kPreviewBox);
-    qm::bench::freshen(path);  // decoded, not taken from the cache
-    if (qm::LoadPictureFile(path).isEmpty()) fail("empty picture");
-}
+using qm::bench::fail;
+using qm::bench::kPreviewBox;
+using qm::bench::preview;
 
 // A photo's texture: gradients with a little noise, which deflate and LZW
 // cannot squeeze to nothing.

@@ -63,7 +63,7 @@ class Bench:
         subprocess.run(["convert", "-size", "1560x1170", "xc:red", "-attenuate", "0.5", "+noise", "Gaussian",
                         "-quality", "97", picture], check=True)
         self.picture_bytes = os.path.getsize(picture)
-        spec = {"cache": 0.2, "entries": [
+        tree = {"cache": 0.2, "entries": [
             {"path": "nas", "list_delay": LISTING_S, "lookup_delay": LOOKUP_S},
             {"path": "nas/foto_%04d.jpg", "count": FILES, "text": "x"},
             {"path": "sin_tipo", "list_delay": LISTING_S, "lookup_delay": LOOKUP_S, "types": False},
@@ -71,11 +71,11 @@ class Bench:
             {"path": "lento", "list_delay": STALL_S},
             {"path": "lento/foto_%02d.jpg", "count": 30, "text": "x"},
             {"path": "fotos/rojo.jpg", "from": picture, "rate": RATE}]}
-        with open(os.path.join(self.work, "spec.json"), "w") as f:
-            json.dump(spec, f)
+        with open(os.path.join(self.work, "tree.json"), "w") as f:
+            json.dump(tree, f)
         os.mkdir(self.mount)
         log = open(os.path.join(self.work, "drive.log"), "w")
-        self.drive = subprocess.Popen([SLOW_DRIVE, os.path.join(self.work, "spec.json"), self.mount, self.counts],
+        self.drive = subprocess.Popen([SLOW_DRIVE, os.path.join(self.work, "tree.json"), self.mount, self.counts],
                                       stdout=log, stderr=log)
         if not wait_for(lambda: os.path.exists(self.counts) or self.drive.poll() is not None, 10):
             sys.exit("the test drive did not mount in time")

@@ -27,11 +27,11 @@ build=$(dirname "$program")
 cp "$build/tests/e2e/wm_ping" "$work/bin/wm_ping"
 mkdir -p "$work/c" "$work/d" "$work/src"
 
-# The test drive, mounted on $work/d from the spec given, its counts in $work/counts.
+# The test drive, mounted on $work/d from the tree given, its counts in $work/counts.
 drive=
 drive_up() {
-  printf '%s\n' "$1" >"$work/spec.json"
-  "$build/tests/e2e/slow_drive" "$work/spec.json" "$work/d" "$work/counts" >"$work/drive.log" 2>&1 &
+  printf '%s\n' "$1" >"$work/tree.json"
+  "$build/tests/e2e/slow_drive" "$work/tree.json" "$work/d" "$work/counts" >"$work/drive.log" 2>&1 &
   drive=$!
   wait_until '[ -f "$work/counts" ] || ! kill -0 "$drive" 2>/dev/null' 0.05 || true
   if [ ! -f "$work/counts" ]; then

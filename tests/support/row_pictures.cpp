@@ -58,39 +58,39 @@ void appendToBytes(png_structp png, png_bytep data, size_t length)
 
 }  // namespace
 
-QByteArray writePng(const PngSpec& spec, const PixelAt& pixel)
+QByteArray writePng(const PngLayout& layout, const PixelAt& pixel)
 {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_compression_level(png, spec.compression);
-    const bool palette = spec.colourType == PNG_COLOR_TYPE_PALETTE;
-    const bool alpha = spec.colourType & PNG_COLOR_MASK_ALPHA;
-    const int colours = spec.colourType & PNG_COLOR_MASK_COLOR && !palette ? 3 : 1;
-    png_set_IHDR(png, info, png_uint_32(spec.size.width()), png_uint_32(spec.size.height()), spec.bits, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_compression_level(png, layout.compression);
+    const bool palette = layout.colourType == PNG_COLOR_TYPE_PALETTE;
+    const bool alpha = layout.colourType & PNG_COLOR_MASK_ALPHA;
+    const int colours = layout.colourType & PNG_COLOR_MASK_COLOR && !palette ? 3 : 1;
+    png_set_IHDR(png, info, png_uint_32(layout.size.width()), png_uint_32(layout.size.height()), layout.bits, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
         png_color entries[16];
         for (int i = 0; i < 16; ++i) entries[i] = {png_byte(qRed(kPalette[i])), png_byte(qGreen(kPalette[i])), png_byte(qBlue(kPalette[i]))};
-        png_set_PLTE(png, info, entries, std::min(16, 1 << spec.bits));
+        png_set_PLTE(png, info, entries, std::min(16, 1 << layout.bits));
     }
-    if (spec.transparentKey) {
+    if (layout.transparentKey) {
         png_byte clear = 0;
-        const std::vector<uint16_t> key = samplesOf(pixel(0, 0), colours, false, spec.bits, false);
+        const std::vector<uint16_t> key = samplesOf(pixel(0, 0), colours, false, layout.bits, false);
         png_color_16 colour{0, key[0], colours == 3 ? key[1] : key[0], colours == 3 ? key[2] : key[0], key[0]};
         if (palette) png_set_tRNS(png, info, &clear, 1, nullptr);
         else png_set_tRNS(png, info, nullptr, 0, &colour);
     }
-    if (!spec.icc.isEmpty())
-        png_set_iCCP(png, info, "test", 0, reinterpret_cast<png_const_bytep>(spec.icc.constData()), png_uint_32(spec.icc.size()));
+    if (!layout.icc.isEmpty())
+        png_set_iCCP(png, info, "test", 0, reinterpret_cast<png_const_bytep>(layout.icc.constData()), png_uint_32(layout.icc.size()));
     png_write_info(png, info);
-    std::vector<std::vector<uint8_t>> rows(size_t(spec.size.height()));
-    for (int y = 0; y < spec.size.height(); ++y) {
+    std::vector<std::vector<uint8_t>> rows(size_t(layout.size.height()));
+    for (int y = 0; y < layout.size.height(); ++y) {
         size_t bit = 0;
-        for (int x = 0; x < spec.size.width(); ++x)
-            pack(rows[size_t(y)], samplesOf(pixel(x, y), colours, alpha, spec.bits, palette), spec.bits, true, bit);
+        for (int x = 0; x < layout.size.width(); ++x)
+            pack(rows[size_t(y)], samplesOf(pixel(x, y), colours, alpha, layout.bits, palette), layout.bits, true, bit);
     }
     std::vector<png_bytep> pointers(rows.size());
     std::transform(rows.begin(), rows.end(), pointers.begin(), [](std::vector<uint8_t>& row) { return row.data(); });
@@ -102,26 +102,26 @@ QByteArray writePng(const PngSpec& spec, const PixelAt& pixel)
 
 namespace {
 
-void writeDirectory(TIFF* tiff, const TiffSpec& spec, QSize size, const PixelAt& pixel, bool reduced)
+void writeDirectory(TIFF* tiff, const TiffLayout& layout, QSize size, const PixelAt& pixel, bool reduced)
 {
-    const bool palette = spec.photometric == PHOTOMETRIC_PALETTE;
-    const int colours = spec.photometric == PHOTOMETRIC_RGB ? 3 : 1;
-    const int samples = colours + (spec.extra ? 1 : 0);
+    const bool palette = layout.photometric == PHOTOMETRIC_PALETTE;
+    const int colours = layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    const int samples = colours + (layout.extra ? 1 : 0);
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, reduced ? FILETYPE_REDUCEDIMAGE : 0);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(spec.bits));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bits));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(spec.photometric));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(layout.photometric));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(spec.compression));
-    if (!reduced) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(spec.orientation));
-    if (spec.extra) {
-        const uint16_t kind = uint16_t(spec.extra);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(layout.compression));
+    if (!reduced) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(layout.orientation));
+    if (layout.extra) {
+        const uint16_t kind = uint16_t(layout.extra);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
     if (palette) {
-        std::vector<uint16_t> red(size_t(1) << spec.bits), green(red.size()), blue(red.size());
+        std::vector<uint16_t> red(size_t(1) << layout.bits), green(red.size()), blue(red.size());
         for (size_t i = 0; i < red.size() && i < 16; ++i) {
             red[i] = uint16_t(qRed(kPalette[i]) * 257);
             green[i] = uint16_t(qGreen(kPalette[i]) * 257);
@@ -129,15 +129,15 @@ void writeDirectory(TIFF* tiff, const TiffSpec& spec, QSize size, const PixelAt&
         }
         TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
-    if (!spec.icc.isEmpty() && !reduced) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(spec.icc.size()), spec.icc.constData());
-    if (!reduced && !spec.reduced.empty() && spec.reducedAsSubIfds) {
-        std::vector<uint64_t> offsets(spec.reduced.size(), 0);
+    if (!layout.icc.isEmpty() && !reduced) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(layout.icc.size()), layout.icc.constData());
+    if (!reduced && !layout.reduced.empty() && layout.reducedAsSubIfds) {
+        std::vector<uint64_t> offsets(layout.reduced.size(), 0);
         TIFFSetField(tiff, TIFFTAG_SUBIFD, uint16_t(offsets.size()), offsets.data());
     }
     // A scaled-down image takes the pixel of the full picture at its place.
-    const QSize full = spec.size;
+    const QSize full = layout.size;
     const auto at = [&](int x, int y) {
-        if (reduced && spec.reducedPixel) return spec.reducedPixel(size, x, y);
+        if (reduced && layout.reducedPixel) return layout.reducedPixel(size, x, y);
         return pixel(int(qint64(x) * full.width() / size.width()), int(qint64(y) * full.height() / size.height()));
     };
     const auto row = [&](int y, int x0, int width) {
@@ -146,29 +146,29 @@ void writeDirectory(TIFF* tiff, const TiffSpec& spec, QSize size, const PixelAt&
         for (int x = x0; x < x0 + width; ++x) {
             const QRgba64 c = x < size.width() && y < size.height() ? at(x, y) : QRgba64::fromRgba64(0, 0, 0, 0);
             QRgba64 stored = c;
-            if (spec.photometric == PHOTOMETRIC_MINISWHITE) stored.setRed(uint16_t(65535 - c.red()));
-            if (spec.extra == EXTRASAMPLE_ASSOCALPHA)
+            if (layout.photometric == PHOTOMETRIC_MINISWHITE) stored.setRed(uint16_t(65535 - c.red()));
+            if (layout.extra == EXTRASAMPLE_ASSOCALPHA)
                 stored = QRgba64::fromRgba64(uint16_t(c.red() * uint32_t(c.alpha()) / 65535), uint16_t(c.green() * uint32_t(c.alpha()) / 65535),
                                              uint16_t(c.blue() * uint32_t(c.alpha()) / 65535), c.alpha());
-            pack(bytes, samplesOf(stored, colours, spec.extra != 0, spec.bits, palette), spec.bits, false, bit);
+            pack(bytes, samplesOf(stored, colours, layout.extra != 0, layout.bits, palette), layout.bits, false, bit);
         }
         return bytes;
     };
-    if (!spec.tile.isEmpty()) {
-        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(spec.tile.width()));
-        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(spec.tile.height()));
-        for (int ty = 0; ty < size.height(); ty += spec.tile.height()) {
-            for (int tx = 0; tx < size.width(); tx += spec.tile.width()) {
+    if (!layout.tile.isEmpty()) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(layout.tile.width()));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(layout.tile.height()));
+        for (int ty = 0; ty < size.height(); ty += layout.tile.height()) {
+            for (int tx = 0; tx < size.width(); tx += layout.tile.width()) {
                 std::vector<uint8_t> tile;
-                for (int r = 0; r < spec.tile.height(); ++r) {
-                    const std::vector<uint8_t> bytes = row(ty + r, tx, spec.tile.width());
+                for (int r = 0; r < layout.tile.height(); ++r) {
+                    const std::vector<uint8_t> bytes = row(ty + r, tx, layout.tile.width());
                     tile.insert(tile.end(), bytes.begin(), bytes.end());
                 }
                 TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, uint32_t(tx), uint32_t(ty), 0, 0), tile.data(), tmsize_t(tile.size()));
             }
         }
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(layout.rowsPerStrip));
         for (int y = 0; y < size.height(); ++y) {
             std::vector<uint8_t> bytes = row(y, 0, size.width());
             TIFFWriteScanline(tiff, bytes.data(), uint32_t(y), 0);
@@ -179,14 +179,14 @@ void writeDirectory(TIFF* tiff, const TiffSpec& spec, QSize size, const PixelAt&
 
 }  // namespace
 
-QByteArray writeTiff(const TiffSpec& spec, const PixelAt& pixel)
+QByteArray writeTiff(const TiffLayout& layout, const PixelAt& pixel)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("picture.tif")));
     TIFF* tiff = TIFFOpen(path.constData(), "w");
     if (!tiff) return {};
-    writeDirectory(tiff, spec, spec.size, pixel, false);
-    for (const QSize& size : spec.reduced) writeDirectory(tiff, spec, size, pixel, true);
+    writeDirectory(tiff, layout, layout.size, pixel, false);
+    for (const QSize& size : layout.reduced) writeDirectory(tiff, layout, size, pixel, true);
     TIFFClose(tiff);
     QFile file(QFile::decodeName(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -19,9 +19,9 @@ using PixelAt = std::function<QRgba64(int x, int y)>;
 // The palette of the palette pictures (8-bit colours; index 0 transparent when asked).
 extern const QRgb kPalette[16];
 
-struct PngSpec {
-    PngSpec() = default;
-    PngSpec(QSize size_, int colourType_, int bits_, bool interlaced_ = false)
+struct PngLayout {
+    PngLayout() = default;
+    PngLayout(QSize size_, int colourType_, int bits_, bool interlaced_ = false)
         : size(size_), colourType(colourType_), bits(bits_), interlaced(interlaced_) {}
 
     QSize size;
@@ -32,9 +32,9 @@ struct PngSpec {
     QByteArray icc;
     int compression = 6;
 };
-QByteArray writePng(const PngSpec& spec, const PixelAt& pixel);
+QByteArray writePng(const PngLayout& layout, const PixelAt& pixel);
 
-struct TiffSpec {
+struct TiffLayout {
     QSize size;
     int photometric = 2;  // libtiff's PHOTOMETRIC_*: 0 white is zero, 1 grey, 2 RGB, 3 palette
     int bits = 8;
@@ -51,6 +51,6 @@ struct TiffSpec {
     // The reduced images' own pixels, given each image's size; none: the picture's.
     std::function<QRgba64(QSize size, int x, int y)> reducedPixel;
 };
-QByteArray writeTiff(const TiffSpec& spec, const PixelAt& pixel);
+QByteArray writeTiff(const TiffLayout& layout, const PixelAt& pixel);
 
 }  // namespace qm::test

@@ -3,10 +3,8 @@
 #include "platform/io/io_threads.h"
 #include "platform/io/off_loop.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QPointer>
 
 #include <array>
 #include <dirent.h>
@@ -212,21 +210,14 @@ void FolderRead::changed(std::unique_lock<std::mutex>& lock)
 {
     ++version_;
     const bool done = listed_ && automaticPending_ == 0;
-    std::vector<std::pair<QObject*, std::function<void()>>> thens;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> thens;
     if (done) {
         if (completedAtMs_.load() < 0) completedAtMs_.store(nowMs());
         thens.swap(thens_);
     }
     lock.unlock();
     change_.notify_all();
-    for (auto& [context, then] : thens) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [context = QPointer<QObject>(context), then = std::move(then)] {
-                if (context) then();
-            },
-            Qt::QueuedConnection);
-    }
+    for (auto& [context, then] : thens) onWindowThread(context, std::move(then));
     lock.lock();
 }
 
@@ -271,16 +262,11 @@ void FolderRead::whenComplete(QObject* context, std::function<void()> then)
     {
         const std::lock_guard lock(mutex_);
         if (!(listed_ && automaticPending_ == 0)) {
-            thens_.emplace_back(context, std::move(then));
+            thens_.emplace_back(QPointer<QObject>(context), std::move(then));
             return;
         }
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [context = QPointer<QObject>(context), then = std::move(then)] {
-            if (context) then();
-        },
-        Qt::QueuedConnection);
+    onWindowThread(QPointer<QObject>(context), std::move(then));
 }
 
 }  // namespace qm::io

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 
 #include <sys/stat.h>
 
@@ -84,7 +85,7 @@ private:
     int openError_ = 0;
     struct stat times_ {};  // the folder's as the pass began
     uint64_t version_ = 0;
-    std::vector<std::pair<QObject*, std::function<void()>>> thens_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> thens_;
     std::atomic<int64_t> completedAtMs_{-1};
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace qm::io {
@@ -81,6 +82,16 @@ Pool& pool()
 }  // namespace
 
 void post(std::function<void()> job) { pool().post(std::move(job)); }
+
+void onWindowThread(const QPointer<QObject>& context, std::function<void()> then)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, then = std::move(then)] {
+            if (context) then();
+        },
+        Qt::QueuedConnection);
+}
 
 int threadCount() { return pool().threads(); }
 

@@ -21,9 +21,6 @@ namespace {
 // Beyond the next and the previous entry, two more in the direction of travel.
 constexpr int kFurther = 2;
 
-struct ReadAhead;
-ReadAhead& readAhead();
-
 struct ReadAhead {
     ReadAheadSource source;
     bool wanted = false;
@@ -58,24 +55,26 @@ struct ReadAhead {
     {
         opening.insert(posix);
         const QSize target = PictureTargetSize();
-        io::post([posix, target, context = QPointer<QObject>(watcher)] {
+        io::post([this, posix, target, context = QPointer<QObject>(watcher)] {
             std::shared_ptr<OpenFile> file = openRegularFile(posix);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [posix, target, context, file] {
-                if (!context) return;
-                if (file->failure != 0 || target != PictureTargetSize() || !decoder::wantedAhead(file->st, target)) {
-                    readAhead().opening.remove(posix);
-                    return;
-                }
-                io::post([posix, target, context, file] {
-                    readWhole(*file);
-                    QMetaObject::invokeMethod(QCoreApplication::instance(), [posix, target, context, file] {
-                        if (!context) return;
-                        readAhead().opening.remove(posix);
-                        if (file->failure == 0 && target == PictureTargetSize())
-                            decoder::decodeAhead(file->fd, file->st, target, pictureFormatHint(posix));
-                    }, Qt::QueuedConnection);
-                });
-            }, Qt::QueuedConnection);
+            io::onWindowThread(context, [this, posix, target, file] { opened(posix, target, file); });
+        });
+    }
+
+    // Read only when the picture is neither decoded nor being decoded.
+    void opened(const QByteArray& posix, const QSize& target, const std::shared_ptr<OpenFile>& file)
+    {
+        if (file->failure != 0 || target != PictureTargetSize() || !decoder::wantedAhead(file->st, target)) {
+            opening.remove(posix);
+            return;
+        }
+        io::post([this, posix, target, file, context = QPointer<QObject>(watcher)] {
+            readWhole(*file);
+            io::onWindowThread(context, [this, posix, target, file] {
+                opening.remove(posix);
+                if (file->failure == 0 && target == PictureTargetSize())
+                    decoder::decodeAhead(file->fd, file->st, target, pictureFormatHint(posix));
+            });
         });
     }
 

@@ -23,11 +23,11 @@ QRgba64 grey(int x, int y) { return QRgba64::fromRgba64(uint16_t(x * 300), uint1
 QByteArray smallPng() { return writePng({{120, 80}, 2, 8}, grey); }
 QByteArray smallTiff(QSize tile = {})
 {
-    TiffSpec spec;
-    spec.size = QSize(120, 80);
-    spec.tile = tile;
-    spec.compression = 8;
-    return writeTiff(spec, grey);
+    TiffLayout layout;
+    layout.size = QSize(120, 80);
+    layout.tile = tile;
+    layout.compression = 8;
+    return writeTiff(layout, grey);
 }
 
 QByteArray uint32be(quint32 v) { return be32(v); }
@@ -118,7 +118,7 @@ TEST(StreamedRows, PicturesPastAWholeDecodesLimitPreview)
 {
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1);  // MiB: less than either picture decoded whole
-    TiffSpec tiled;
+    TiffLayout tiled;
     tiled.size = QSize(800, 600);
     tiled.tile = QSize(128, 128);
     tiled.bits = 16;

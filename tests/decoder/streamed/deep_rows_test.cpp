@@ -35,22 +35,22 @@ struct DeepCase {
 
 const DeepCase kCases[] = {
     {"png_rgb16", [](const auto& pixel, QSize size, const QByteArray& icc) {
-         PngSpec spec{size, 2, 16};
-         spec.icc = icc;
-         return writePng(spec, pixel);
+         PngLayout layout{size, 2, 16};
+         layout.icc = icc;
+         return writePng(layout, pixel);
      }},
     {"png_interlaced_rgba16", [](const auto& pixel, QSize size, const QByteArray& icc) {
-         PngSpec spec{size, 6, 16, true};
-         spec.icc = icc;
-         return writePng(spec, pixel);
+         PngLayout layout{size, 6, 16, true};
+         layout.icc = icc;
+         return writePng(layout, pixel);
      }},
     {"tiff_rgb16_tiles", [](const auto& pixel, QSize size, const QByteArray& icc) {
-         TiffSpec spec;
-         spec.size = size;
-         spec.bits = 16;
-         spec.tile = QSize(16, 16);
-         spec.icc = icc;
-         return writeTiff(spec, pixel);
+         TiffLayout layout;
+         layout.size = size;
+         layout.bits = 16;
+         layout.tile = QSize(16, 16);
+         layout.icc = icc;
+         return writeTiff(layout, pixel);
      }},
 };
 

@@ -50,40 +50,40 @@ struct StreamedCase {
     bool deep = false;  // keeps 16 bits until its colours are converted
 };
 
-PngSpec png(int type, int bits, bool interlaced = false, bool key = false, QSize size = kSize)
+PngLayout png(int type, int bits, bool interlaced = false, bool key = false, QSize size = kSize)
 {
-    PngSpec spec;
-    spec.size = size;
-    spec.colourType = type;
-    spec.bits = bits;
-    spec.interlaced = interlaced;
-    spec.transparentKey = key;
-    return spec;
+    PngLayout layout;
+    layout.size = size;
+    layout.colourType = type;
+    layout.bits = bits;
+    layout.interlaced = interlaced;
+    layout.transparentKey = key;
+    return layout;
 }
-TiffSpec tiff(int photometric, int bits, int extra = 0, QSize tile = {}, int compression = 8)
+TiffLayout tiff(int photometric, int bits, int extra = 0, QSize tile = {}, int compression = 8)
 {
-    TiffSpec spec;
-    spec.size = kSize;
-    spec.photometric = photometric;
-    spec.bits = bits;
-    spec.extra = extra;
-    spec.tile = tile;
-    spec.compression = compression;
-    return spec;
+    TiffLayout layout;
+    layout.size = kSize;
+    layout.photometric = photometric;
+    layout.bits = bits;
+    layout.extra = extra;
+    layout.tile = tile;
+    layout.compression = compression;
+    return layout;
 }
-template <typename Spec>
-std::function<QByteArray()> written(Spec spec, QRgba64 (*pixel)(int, int))
+template <typename Layout>
+std::function<QByteArray()> written(Layout layout, QRgba64 (*pixel)(int, int))
 {
     return [=] {
-        if constexpr (std::is_same_v<Spec, PngSpec>) return writePng(spec, pixel);
-        else return writeTiff(spec, pixel);
+        if constexpr (std::is_same_v<Layout, PngLayout>) return writePng(layout, pixel);
+        else return writeTiff(layout, pixel);
     };
 }
 
-TiffSpec turned(TiffSpec spec, int orientation)
+TiffLayout turned(TiffLayout layout, int orientation)
 {
-    spec.orientation = orientation;
-    return spec;
+    layout.orientation = orientation;
+    return layout;
 }
 
 const StreamedCase kCases[] = {
@@ -117,9 +117,9 @@ const StreamedCase kCases[] = {
      }},
     {"tiff_rgb8_strips", written(tiff(2, 8), smooth)},
     {"tiff_rgb8_lzw_one_strip", [] {
-         TiffSpec spec = tiff(2, 8, 0, {}, 5);
-         spec.rowsPerStrip = kSize.height();
-         return writeTiff(spec, smooth);
+         TiffLayout layout = tiff(2, 8, 0, {}, 5);
+         layout.rowsPerStrip = kSize.height();
+         return writeTiff(layout, smooth);
      }},
     {"tiff_rgb8_tiles", written(tiff(2, 8, 0, {64, 48}, 5), smooth)},
     {"tiff_rgba8_unassociated", written(tiff(2, 8, 2), translucent)},

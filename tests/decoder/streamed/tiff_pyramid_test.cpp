@@ -43,25 +43,25 @@ class Pyramid : public ::testing::TestWithParam<PyramidCase> {};
 TEST_P(Pyramid, ReadsTheSmallestLevelCoveringThePreview)
 {
     const PyramidCase& c = GetParam();
-    TiffSpec spec;
-    spec.size = QSize(400, 300);
-    spec.tile = QSize(64, 64);
-    spec.compression = 8;
-    spec.reduced = c.reduced;
-    spec.reducedAsSubIfds = c.subIfds;
+    TiffLayout layout;
+    layout.size = QSize(400, 300);
+    layout.tile = QSize(64, 64);
+    layout.compression = 8;
+    layout.reduced = c.reduced;
+    layout.reducedAsSubIfds = c.subIfds;
     // Each reduced image in the colour of its place in the list.
-    spec.reducedPixel = [&c](QSize size, int, int) {
+    layout.reducedPixel = [&c](QSize size, int, int) {
         const auto at = std::find(c.reduced.begin(), c.reduced.end(), size);
         return colourOf(kLevel[1 + (at - c.reduced.begin())]);
     };
-    QByteArray bytes = writeTiff(spec, [](int, int) { return colourOf(kLevel[0]); });
+    QByteArray bytes = writeTiff(layout, [](int, int) { return colourOf(kLevel[0]); });
     ASSERT_FALSE(bytes.isEmpty());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     ColourSource source;
     const QImage image = decodePictureInOwnColours(&buffer, c.target, {}, &source);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), c.target.isValid() ? c.target : spec.size);
+    EXPECT_EQ(image.size(), c.target.isValid() ? c.target : layout.size);
     const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     EXPECT_EQ(centre, kLevel[c.level]) << std::hex << centre;
 }

@@ -1,7 +1,7 @@
 // A drive that answers slowly, stalls and counts what it is asked: a FUSE file
 // system standing in for a network share, a sleeping disk or a dead server.
 //
-//   slow_drive SPEC MOUNTPOINT COUNTS
+//   slow_drive TREE MOUNTPOINT COUNTS
 //
 // Mounts read-only at MOUNTPOINT and serves there until it is killed (kill it,
 // then `umount -l MOUNTPOINT`: a killed drive fails every call still waiting on
@@ -13,7 +13,7 @@
 // lookups across folders, repeated lookups of known names and attribute reads
 // run side by side.
 //
-// SPEC is a JSON file:
+// TREE is a JSON file:
 //   {"cache": 0.1,            kernel entry and attribute timeouts, s (default 1)
 //    "stalled": 3600,         every call waits this long: a drive that stopped answering
 //    "entries": [
@@ -250,11 +250,11 @@ bool load(const char* specPath)
 {
     QFile file(QString::fromLocal8Bit(specPath));
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QJsonObject spec = QJsonDocument::fromJson(file.readAll()).object();
-    drive->stalled = spec.value(QStringLiteral("stalled")).toDouble(0);
-    drive->cache = spec.value(QStringLiteral("cache")).toDouble(1);
+    const QJsonObject tree = QJsonDocument::fromJson(file.readAll()).object();
+    drive->stalled = tree.value(QStringLiteral("stalled")).toDouble(0);
+    drive->cache = tree.value(QStringLiteral("cache")).toDouble(1);
     std::map<QString, std::shared_ptr<const QByteArray>> sources;  // one read per source
-    for (const auto& value : spec.value(QStringLiteral("entries")).toArray()) {
+    for (const auto& value : tree.value(QStringLiteral("entries")).toArray()) {
         const QJsonObject entry = value.toObject();
         const QString from = entry.value(QStringLiteral("from")).toString();
         std::shared_ptr<const QByteArray> data;
@@ -410,7 +410,7 @@ int read(const char* path, char* into, size_t size, off_t offset, fuse_file_info
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SPEC MOUNTPOINT COUNTS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TREE MOUNTPOINT COUNTS\n", argv[0]);
         return 2;
     }
     const char* why = nullptr;
@@ -434,7 +434,7 @@ int main(int argc, char** argv)
     }
     drive->counts = std::make_unique<Counts>(counts);
     if (!load(argv[1])) {
-        std::fprintf(stderr, "slow_drive: cannot read the spec %s\n", argv[1]);
+        std::fprintf(stderr, "slow_drive: cannot read the tree %s\n", argv[1]);
         return 2;
     }
     fuse_operations operations{};
