@@ -36,7 +36,6 @@ namespace {
 using qm::bench::pairedRatio;
 
 using qm::bench::fail;
-using qm::bench::kPreviewBox;
 using qm::bench::preview;
 
 // A photo's texture: gradients with a little noise, which deflate and LZW
